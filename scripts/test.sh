@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The whole test run on a fresh Debian machine: install what is missing, build with warnings
+# as errors, start PostgreSQL on 127.0.0.1, run every test on SQLite and on PostgreSQL.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+
+build=${FRONTDESK_BUILD_DIR:-build-test}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFRONTDESK_WERROR=ON >/dev/null
+cmake --build "$build" -j "$(nproc)"
+
+pgroot=$(mktemp -d /tmp/frontdesk-pg.XXXXXX)
+stop_postgres() {
+    local bin
+    bin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
+    if [ "$(id -u)" -eq 0 ]; then
+        su postgres -s /bin/bash -c "'$bin/pg_ctl' -D '$pgroot/data' -m immediate stop" >/dev/null 2>&1 || true
+    else
+        "$bin/pg_ctl" -D "$pgroot/data" -m immediate stop >/dev/null 2>&1 || true
+    fi
+    rm -rf "$pgroot"
+}
+trap stop_postgres EXIT
+eval "$(scripts/start-postgres.sh "$pgroot")"
+# With a server up, the engine-parameterised tests must run on it rather than skip.
+export FRONTDESK_REQUIRE_PG=1
+
+cd "$build"
+ctest --output-on-failure -j "$(nproc)" "$@"

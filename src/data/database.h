@@ -1,0 +1,66 @@
+#pragma once
+
+#include "data/sqldialect.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+#include <optional>
+
+class QSqlRecord;
+
+// One open connection and the only door to SQL. Every value is a bound parameter ("?"
+// placeholders); a refused statement throws DbError. Transactions nest: the outermost level
+// is BEGIN/COMMIT, inner levels are savepoints (see TransactionGuard).
+class Database {
+public:
+    // Opens an existing SQLite file. Never creates one: a missing file is an error.
+    static std::unique_ptr<Database> openSqlite(const QString& file, QString* error);
+    // Opens an ODBC data source (QODBC), e.g. "DSN=zcxslj".
+    static std::unique_ptr<Database> openOdbc(const QString& connectString, const QString& user,
+                                              const QString& password, QString* error);
+    // Creates (or truncates nothing of) a new SQLite file; only for tools building databases.
+    static std::unique_ptr<Database> createSqlite(const QString& file, QString* error);
+
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const SqlDialect& dialect() const { return m_dialect; }
+    QSqlDatabase& connection() { return m_db; }
+
+    // Runs one statement with its bound values; returns the active query (rows to read for a
+    // select). The query is forward-only.
+    QSqlQuery exec(const QString& sql, const QVariantList& params = {});
+    // First column of the first row; nullopt when there is no row.
+    std::optional<QVariant> scalar(const QString& sql, const QVariantList& params = {});
+    // True when the select returns at least one row.
+    bool exists(const QString& sql, const QVariantList& params = {});
+    // Runs a script of statements separated by ";" at line ends (schema files). No values.
+    void execScript(const QString& script);
+    // Whether a table of this name exists (the warehouse stock tables are named by data).
+    bool hasTable(const QString& name);
+
+    // Transaction levels, used through TransactionGuard.
+    void begin();
+    void commit();
+    void rollback();
+    int transactionDepth() const { return m_depth; }
+
+private:
+    Database(QSqlDatabase db, SqlDialect::Engine engine);
+    static std::unique_ptr<Database> finishOpen(QSqlDatabase db, SqlDialect::Engine engine,
+                                                QString* error);
+    void execPlain(const QString& sql);
+    [[noreturn]] void fail(const QSqlQuery& query, const QString& sql);
+
+    QSqlDatabase m_db;
+    QString m_connectionName;
+    SqlDialect m_dialect;
+    int m_depth = 0;
+};

@@ -1,0 +1,30 @@
+#include "data/tdata.h"
+
+#include "platform/odbcsource.h"
+#include "platform/stationsettings.h"
+
+namespace {
+
+bool isSqliteDriver(const QString& driver) {
+    return driver.trimmed().isEmpty() ||
+           driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+Tdata::Tdata(std::unique_ptr<Database> connection) : m_connection(std::move(connection)) {}
+
+std::unique_ptr<Tdata> Tdata::create(const OdbcSource& source, const StationSettings& station,
+                                     QString* error) {
+    std::unique_ptr<Database> connection;
+    if (isSqliteDriver(source.value(QStringLiteral("Driver")))) {
+        connection = Database::openSqlite(source.value(QStringLiteral("DatabaseFile")), error);
+    } else {
+        connection = Database::openOdbc(QStringLiteral("DSN=") + QLatin1String(OdbcSource::kName),
+                                        station.databaseUser, station.databasePassword, error);
+    }
+    if (!connection) {
+        return nullptr;
+    }
+    return std::make_unique<Tdata>(std::move(connection));
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "data/database.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class OdbcSource;
+struct StationSettings;
+
+// The data module: the one business connection of the run and the few objects every screen
+// shares. A Tdata that exists is connected; creation fails as a whole.
+class Tdata {
+public:
+    // Connects through the data source `zcxslj` of `source`: without a Driver, or with an
+    // SQLite driver, it opens the file named by DatabaseFile (which must exist); any other
+    // driver is reached through ODBC with the station's database user and password.
+    static std::unique_ptr<Tdata> create(const OdbcSource& source, const StationSettings& station,
+                                         QString* error);
+    // Wraps a connection opened elsewhere (tools, tests).
+    explicit Tdata(std::unique_ptr<Database> connection);
+
+    Database& ADOConnection1() { return *m_connection; }
+    Database& db() { return *m_connection; }
+
+    // Products picked in the chooser or the catalogue for the sale screen.
+    QStringList PickList;
+
+    // The chosen account set's folder, ending with "/"; set once when the set is opened.
+    const QString& accountSetFolder() const { return m_accountSetFolder; }
+    void setAccountSetFolder(const QString& folder) { m_accountSetFolder = folder; }
+
+private:
+    std::unique_ptr<Database> m_connection;
+    QString m_accountSetFolder;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+// Program-level settings of this workstation (not of an account set): the things Windows
+// would have supplied (short-date form, port devices, printer) and the secrets that must not
+// be built into the program. One INI file in the program folder, `station.ini`, or the file
+// named by $FRONTDESK_STATION_INI. Created with its defaults, readable by its owner only.
+struct StationSettings {
+    QString shortDateFormat = QStringLiteral("yyyy-MM-dd");
+    QString cataloguePassword = QStringLiteral("QWxe5276");
+    QString databaseUser = QStringLiteral("kvmtro");
+    QString databasePassword = QStringLiteral("kvmtro");
+    // Device paths standing in for LPT1..LPT4 and COM1..COM4.
+    std::array<QString, 4> lpt{"/dev/lp0", "/dev/lp1", "/dev/lp2", "/dev/lp3"};
+    std::array<QString, 4> com{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
+    // Empty: the default printer. A name ending in ".pdf": print into that file.
+    QString printer;
+
+    // The file in use: $FRONTDESK_STATION_INI, else programFolder + "station.ini".
+    static QString filePath(const QString& programFolder);
+    // Reads the file; a missing file is created with the defaults (mode 0600).
+    static StationSettings load(const QString& programFolder);
+    bool save(const QString& path) const;
+
+    // "LPT1" -> lpt[0], "com2" -> com[1]; any other name gives an empty path.
+    QString devicePath(const QString& portName) const;
+};
