@@ -16,6 +16,8 @@ QString nextConnectionName() {
     return QStringLiteral("frontdesk-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
+Database::StatementHook statementHook = nullptr;
+
 QString savepointName(int depth) {
     return QStringLiteral("fd_level_%1").arg(depth);
 }
@@ -103,7 +105,14 @@ std::unique_ptr<Database> Database::openOdbc(const QString& connectString, const
     return finishOpen(db, SqlDialect::Engine::Postgres, error);
 }
 
+void Database::setStatementHook(StatementHook hook) {
+    statementHook = hook;
+}
+
 QSqlQuery Database::exec(const QString& sql, const QVariantList& params) {
+    if (statementHook) {
+        statementHook(sql);
+    }
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
     if (!query.prepare(sql)) {
@@ -209,6 +218,9 @@ void Database::rollback() {
 }
 
 void Database::execPlain(const QString& sql) {
+    if (statementHook) {
+        statementHook(sql);
+    }
     QSqlQuery query(m_db);
     if (!query.exec(sql)) {
         fail(query, sql);

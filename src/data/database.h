@@ -52,6 +52,11 @@ public:
     void rollback();
     int transactionDepth() const { return m_depth; }
 
+    // Called before every statement this process runs, with its text. For tests that stop
+    // the process at a chosen statement (crash safety); empty in the program.
+    using StatementHook = void (*)(const QString& sql);
+    static void setStatementHook(StatementHook hook);
+
 private:
     Database(QSqlDatabase db, SqlDialect::Engine engine);
     static std::unique_ptr<Database> finishOpen(QSqlDatabase db, SqlDialect::Engine engine,

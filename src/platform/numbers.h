@@ -6,7 +6,9 @@
 
 // The one number representation of the till: double, read and written through its shortest
 // decimal text (15 significant digits), rounded half away from zero on that decimal value.
-// 1.005 -> "1.01", 2.675 -> "2.68", 10.1 - 10 -> "0.1", -1.5 at no decimals -> "-2".
+// 1.005 -> "1.01", 2.675 -> "2.68", -1.5 at no decimals -> "-2". Sums and differences go
+// through add() and subtract(), which keep them on the decimal grid: subtract(10.1, 10) is 0.1,
+// where the plain double 10.1 - 10 shows as 0.0999999999999996.
 namespace num {
 
 // Strict reading of a number typed or stored as text. Surrounding blanks are allowed;
@@ -21,5 +23,10 @@ QString general(double value);
 QString fixed(double value, int decimals);
 // The value rounded half away from zero at `decimals` places, on its decimal text.
 double round(double value, int decimals);
+// a + b and a - b as decimal arithmetic on the operands' texts gives them: the result is
+// rounded at the 15th significant digit of the larger operand, which drops the binary noise
+// that cancellation would otherwise bring into view (10.1 - 10, 100.7 - 100).
+double add(double a, double b);
+double subtract(double a, double b);
 
 }  // namespace num

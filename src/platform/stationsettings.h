@@ -27,4 +27,6 @@ struct StationSettings {
 
     // "LPT1" -> lpt[0], "com2" -> com[1]; any other name gives an empty path.
     QString devicePath(const QString& portName) const;
+
+    bool operator==(const StationSettings&) const = default;
 };

@@ -1,0 +1,113 @@
+#include "platform/stationsettings.h"
+
+#include "platform/inidocument.h"
+
+#include <QFile>
+#include <QtDebug>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+const QString kSection = QStringLiteral("station");
+
+IniDocument document() {
+    return IniDocument(IniDocument::Encoding::Utf8, u";#", "\n");
+}
+
+// Every key with the member that holds it, in the order the file lists them.
+std::vector<std::pair<QString, QString StationSettings::*>> textKeys() {
+    return {
+        {QStringLiteral("ShortDateFormat"), &StationSettings::shortDateFormat},
+        {QStringLiteral("CataloguePassword"), &StationSettings::cataloguePassword},
+        {QStringLiteral("DatabaseUser"), &StationSettings::databaseUser},
+        {QStringLiteral("DatabasePassword"), &StationSettings::databasePassword},
+        {QStringLiteral("Printer"), &StationSettings::printer},
+    };
+}
+
+QString portKey(const char* kind, size_t index) {
+    return QLatin1String(kind) + QString::number(index + 1);
+}
+
+// The owner alone may read the passwords.
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+}  // namespace
+
+QString StationSettings::filePath(const QString& programFolder) {
+    const QString fromEnvironment = qEnvironmentVariable("FRONTDESK_STATION_INI");
+    if (!fromEnvironment.isEmpty()) {
+        return fromEnvironment;
+    }
+    return programFolder + QStringLiteral("station.ini");
+}
+
+StationSettings StationSettings::load(const QString& programFolder) {
+    const QString path = filePath(programFolder);
+    StationSettings settings;
+    IniDocument ini = document();
+    switch (ini.load(path)) {
+        case IniDocument::LoadResult::Missing:
+            if (!settings.save(path)) {
+                qWarning("Station settings: cannot create %s", qPrintable(path));
+            }
+            return settings;
+        case IniDocument::LoadResult::Unreadable:
+            qWarning("Station settings: cannot read %s, using the defaults", qPrintable(path));
+            return settings;
+        case IniDocument::LoadResult::Loaded:
+            break;
+    }
+    const auto read = [&ini](const QString& key, QString& member) {
+        if (std::optional<QString> value = ini.value(kSection, key)) {
+            member = std::move(*value);
+        }
+    };
+    for (const auto& [key, member] : textKeys()) {
+        read(key, settings.*member);
+    }
+    for (size_t i = 0; i < settings.lpt.size(); ++i) {
+        read(portKey("LPT", i), settings.lpt[i]);
+        read(portKey("COM", i), settings.com[i]);
+    }
+    return settings;
+}
+
+bool StationSettings::save(const QString& path) const {
+    IniDocument ini = document();
+    if (ini.load(path) == IniDocument::LoadResult::Unreadable) {
+        return false;
+    }
+    bool ok = true;
+    const auto write = [&ini, &ok](const QString& key, const QString& value) {
+        ok = ini.setValue(kSection, key, IniDocument::quotedIfNeeded(value)) && ok;
+    };
+    for (const auto& [key, member] : textKeys()) {
+        write(key, this->*member);
+    }
+    for (size_t i = 0; i < lpt.size(); ++i) {
+        write(portKey("LPT", i), lpt[i]);
+    }
+    for (size_t i = 0; i < com.size(); ++i) {
+        write(portKey("COM", i), com[i]);
+    }
+    return ok && ini.save(path, kOwnerOnly);
+}
+
+QString StationSettings::devicePath(const QString& portName) const {
+    // ASCII only: no other letter may turn into one of these names by changing case.
+    const QByteArray name = portName.trimmed().toLatin1().toUpper();
+    if (name.size() != 4 || name.at(3) < '1' || name.at(3) > '4') {
+        return QString();
+    }
+    const size_t index = size_t(name.at(3) - '1');
+    if (name.startsWith("LPT")) {
+        return lpt[index];
+    }
+    if (name.startsWith("COM")) {
+        return com[index];
+    }
+    return QString();
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/messages.h"
+
+class QWidget;
+
+// The real message boxes, titled with the application's name like every box of the till.
+class MessageBoxes : public Messages {
+public:
+    void show(const QString& text) override;
+    void error(const QString& text) override;
+    bool askYesNo(const QString& text, const QString& title, bool warning) override;
+
+private:
+    static QWidget* parent();
+};

@@ -1,0 +1,85 @@
+#include "platform/stationsettings.h"
+#include "envguard.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+int modeOf(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+class StationSettingsTest : public ::testing::Test {
+protected:
+    QString folder() const { return m_dir.path() + u'/'; }
+    QString path() const { return folder() + QStringLiteral("station.ini"); }
+
+    QTemporaryDir m_dir;
+    EnvGuard m_unset{"FRONTDESK_STATION_INI", ""};
+};
+
+TEST_F(StationSettingsTest, FileIsTheVariablesElseInTheProgramFolder) {
+    EXPECT_EQ(StationSettings::filePath(folder()), path());
+    const EnvGuard named("FRONTDESK_STATION_INI", "/tmp/elsewhere.ini");
+    EXPECT_EQ(StationSettings::filePath(folder()), "/tmp/elsewhere.ini");
+}
+
+TEST_F(StationSettingsTest, MissingFileIsCreatedWithTheDefaultsForItsOwnerOnly) {
+    const StationSettings loaded = StationSettings::load(folder());
+    EXPECT_EQ(loaded, StationSettings());
+    ASSERT_TRUE(QFile::exists(path()));
+    EXPECT_EQ(modeOf(path()), 0600);
+    EXPECT_EQ(StationSettings::load(folder()), StationSettings());
+}
+
+TEST_F(StationSettingsTest, ValuesRoundTrip) {
+    StationSettings settings;
+    settings.shortDateFormat = QStringLiteral("yyyy/M/d");
+    settings.cataloguePassword = QStringLiteral(" padded secret ");
+    settings.databaseUser = QStringLiteral("收银员");
+    settings.databasePassword = QStringLiteral("\"quoted\"");
+    settings.lpt = {"/tmp/lp0", "", "/dev/usb/lp0", "'x'"};
+    settings.com = {"/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/pts/7", "/dev/ttyS3"};
+    settings.printer = QStringLiteral("/tmp/receipt.pdf");
+    ASSERT_TRUE(settings.save(path()));
+    EXPECT_EQ(modeOf(path()), 0600);
+    EXPECT_EQ(StationSettings::load(folder()), settings);
+}
+
+TEST_F(StationSettingsTest, MissingKeyGivesItsDefaultAndEmptyReadsEmpty) {
+    {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("; this station\n[Station]\ndatabaseuser = bob\nPrinter=\nCOM2=/dev/ttyUSB9\n");
+    }
+    StationSettings expected;
+    expected.databaseUser = QStringLiteral("bob");
+    expected.printer = QString();
+    expected.com[1] = QStringLiteral("/dev/ttyUSB9");
+    EXPECT_EQ(StationSettings::load(folder()), expected);
+}
+
+TEST_F(StationSettingsTest, DevicePathByPortName) {
+    StationSettings settings;
+    settings.lpt = {"l1", "l2", "l3", "l4"};
+    settings.com = {"c1", "c2", "c3", "c4"};
+    const struct {
+        const char* port;
+        const char* path;
+    } rows[] = {
+        {"LPT1", "l1"},   {"lpt2", "l2"}, {"Lpt4", "l4"}, {"COM1", "c1"},  {"com4", "c4"},
+        {" COM3 ", "c3"}, {"LPT0", ""},   {"LPT5", ""},   {"COM10", ""},   {"COM", ""},
+        {"", ""},         {"PRN", ""},    {"LPT1:", ""},  {"ＣＯＭ1", ""},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(settings.devicePath(QString::fromUtf8(row.port)), row.path) << row.port;
+    }
+}
+
+}  // namespace
