@@ -20,8 +20,9 @@ std::unique_ptr<Tdata> Tdata::create(const OdbcSource& source, const StationSett
     if (isSqliteDriver(source.value(QStringLiteral("Driver")))) {
         connection = Database::openSqlite(source.value(QStringLiteral("DatabaseFile")), error);
     } else {
-        connection = Database::openOdbc(QStringLiteral("DSN=") + QLatin1String(OdbcSource::kName),
-                                        station.databaseUser, station.databasePassword, error);
+        // Qt's ODBC driver adds "DSN=" itself to a connect string that names no driver.
+        connection = Database::openOdbc(QLatin1String(OdbcSource::kName), station.databaseUser,
+                                        station.databasePassword, error);
     }
     if (!connection) {
         return nullptr;

@@ -1,0 +1,44 @@
+#include "devices/customerdisplay.h"
+
+#include "devices/displayframes.h"
+#include "devices/serialport.h"
+
+#include <utility>
+
+CustomerDisplay::CustomerDisplay(StationSettings station) : m_station(std::move(station)) {}
+
+CustomerDisplay::~CustomerDisplay() {
+    com_rest();
+}
+
+bool CustomerDisplay::com_init(int port, int speed) {
+    // One display line at a time: a second init moves to the new port.
+    com_rest();
+    if (port < 1 || port > int(m_station.com.size())) {
+        return false;
+    }
+    m_fd = serialport::openRaw(m_station.com[size_t(port - 1)], speed);
+    return isOpen();
+}
+
+void CustomerDisplay::com_send(const QByteArray& bytes) {
+    if (!isOpen()) {
+        return;
+    }
+    // A display that stopped listening must not stop the sale: the result is not examined.
+    serialport::writeAll(m_fd, bytes);
+    serialport::drain(m_fd);
+}
+
+void CustomerDisplay::com_rest() {
+    serialport::close(m_fd);
+    m_fd = -1;
+}
+
+void CustomerDisplay::ShowOnCustomerDisplay(const QString& value, const QString& mode) {
+    if (!displayframes::isMode(mode)) {
+        return;
+    }
+    com_send(displayframes::valueFrame(value));
+    com_send(displayframes::indicatorFrame(mode));
+}

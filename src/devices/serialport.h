@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The few POSIX descriptor steps the devices need: a serial line opened raw 8N1, and writing
+// a whole frame to a descriptor. Every step reports failure by its result and never throws,
+// so that a missing device cannot stop a sale.
+namespace serialport {
+
+// Opens `path` read-write as a raw 8N1 line at `baud` (2400 to 115200), without hardware or
+// software flow control, ignoring modem lines. The line is held exclusively (flock): a
+// second user of the same device gets -1, as a busy COM port refuses a second opener.
+// Returns the descriptor, or -1 when the speed is not supported or the device cannot be
+// opened, locked or configured.
+int openRaw(const QString& path, int baud);
+
+// Writes every byte, resuming after partial writes and interrupted calls. False on the first
+// error (a non-blocking descriptor that would block counts as one).
+bool writeAll(int fd, const QByteArray& bytes);
+
+// Waits until a terminal has transmitted what was written; nothing for other files.
+void drain(int fd);
+
+// Not retried on EINTR: on Linux the descriptor is gone either way.
+void close(int fd);
+
+}  // namespace serialport

@@ -1,0 +1,104 @@
+#include "common/productsearch.h"
+
+#include "data/tdata.h"
+#include "support/programfolderfixture.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Readable on failure: the items as one UTF-8 text.
+std::string joined(const QStringList& items) {
+    return items.join(QLatin1Char('|')).toStdString();
+}
+
+class SearchProductsTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        fixture = std::make_unique<ProgramFolderFixture>(engine());
+        fixture->seed(QStringLiteral(
+            "INSERT INTO 商品 (编码, 条码, 品名, 单位, 进价, 批价, 售价, 淘汰否, 备注) VALUES "
+            "('0101001', 'KKL', '可口可乐 330ml', '瓶', 1.8, 2.2, 2.5, '否', '6901234567890');\n"
+            "INSERT INTO 商品 (编码, 条码, 品名, 单位, 进价, 批价, 售价, 淘汰否, 备注) VALUES "
+            "('0101002', 'BSKL', '百事可乐 330ml', '瓶', 1.7, 2.1, 2.4, '否', '6909876543210');\n"
+            "INSERT INTO 商品 (编码, 条码, 品名, 单位, 进价, 批价, 售价, 淘汰否, 备注) VALUES "
+            "('0102001', 'XB', '雪碧 500ml', '瓶', 2, 2.6, 3, '是', '6901111111111');\n"
+            "INSERT INTO 商品 (编码, 条码, 品名, 单位, 进价, 批价, 售价, 淘汰否, 备注) VALUES "
+            "('0201001', 'MB', '面包', '个', 3, 3.5, 4.5, '否', ' 777 ');\n"));
+        db = &fixture->openData().db();
+    }
+
+    QStringList codes(const QString& text) {
+        QStringList result;
+        for (const ProductMatch& match : SearchProducts(*db, text)) {
+            result << match.code;
+        }
+        return result;
+    }
+
+    std::unique_ptr<ProgramFolderFixture> fixture;
+    Database* db = nullptr;
+};
+
+TEST_P(SearchProductsTest, ReturnsEveryColumnOfAMatch) {
+    const QList<ProductMatch> matches = SearchProducts(*db, QStringLiteral("KKL"));
+    ASSERT_EQ(matches.size(), 1);
+    const ProductMatch& m = matches.first();
+    EXPECT_EQ(m.code, QStringLiteral("0101001"));
+    EXPECT_EQ(m.quickCode, QStringLiteral("KKL"));
+    EXPECT_EQ(m.name, QStringLiteral("可口可乐 330ml"));
+    EXPECT_DOUBLE_EQ(m.wholesalePrice, 2.2);
+    EXPECT_DOUBLE_EQ(m.price, 2.5);
+    EXPECT_DOUBLE_EQ(m.costPrice, 1.8);
+    EXPECT_EQ(m.unit, QStringLiteral("瓶"));
+}
+
+TEST_P(SearchProductsTest, FindsByPartOfQuickCodeNameOrCodeOrderedByQuickCode) {
+    EXPECT_EQ(joined(codes(QStringLiteral("KL"))), "0101002|0101001");
+    EXPECT_EQ(joined(codes(QStringLiteral("可乐"))), "0101002|0101001");
+    EXPECT_EQ(joined(codes(QStringLiteral("0101"))), "0101002|0101001");
+    EXPECT_EQ(joined(codes(QStringLiteral("面"))), "0201001");
+}
+
+TEST_P(SearchProductsTest, BarcodeMatchesWholeRemarkOnly) {
+    EXPECT_EQ(joined(codes(QStringLiteral("6901234567890"))), "0101001");
+    EXPECT_EQ(joined(codes(QStringLiteral("690123"))), "");
+}
+
+TEST_P(SearchProductsTest, RetiredProductIsMissedByQuickCodeButFoundOtherwise) {
+    EXPECT_EQ(joined(codes(QStringLiteral("XB"))), "");
+    EXPECT_EQ(joined(codes(QStringLiteral("雪碧"))), "0102001");
+    EXPECT_EQ(joined(codes(QStringLiteral("0102"))), "0102001");
+    EXPECT_EQ(joined(codes(QStringLiteral("6901111111111"))), "0102001");
+}
+
+TEST_P(SearchProductsTest, LikePatternsUseTheTrimmedTextRemarkTheTextAsGiven) {
+    EXPECT_EQ(joined(codes(QStringLiteral("  KKL  "))), "0101001");
+    // 备注 ' 777 ' is found by exactly that text, spaces included, and not by 777.
+    EXPECT_EQ(joined(codes(QStringLiteral(" 777 "))), "0201001");
+    EXPECT_EQ(joined(codes(QStringLiteral("777"))), "");
+}
+
+TEST_P(SearchProductsTest, TypedPercentActsAsAWildcard) {
+    EXPECT_EQ(joined(codes(QStringLiteral("%"))), "0101002|0101001|0201001|0102001");
+    EXPECT_EQ(joined(codes(QStringLiteral("K%L"))), "0101002|0101001");
+}
+
+TEST_P(SearchProductsTest, QuickCodeIgnoresLatinCase) {
+    EXPECT_EQ(joined(codes(QStringLiteral("kkl"))), "0101001");
+    EXPECT_EQ(joined(codes(QStringLiteral("330ML"))), "0101002|0101001");
+}
+
+TEST_P(SearchProductsTest, QuoteInTheTextIsJustACharacter) {
+    EXPECT_EQ(joined(codes(QStringLiteral("O'Brien"))), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SearchProductsTest, kAllEngines, engineName);
+
+}  // namespace

@@ -1,0 +1,172 @@
+#include "devices/cashdrawer.h"
+
+#include "platform/profilefile.h"
+#include "settings/possettings.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <optional>
+
+namespace {
+
+const QByteArray kPulse("\x1B\x70\x00\x3C\xFF", 5);
+
+// An account-set folder and eight regular files standing in for the port devices. The
+// working folder is moved into the temporary folder too, so that a port name written as a
+// file name relative to it would show up as a stray file.
+class CashDrawerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("ZT001")));
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("dev")));
+        for (size_t i = 0; i < station.lpt.size(); ++i) {
+            station.lpt[i] = standIn(QStringLiteral("lp%1").arg(i));
+            station.com[i] = standIn(QStringLiteral("ttyS%1").arg(i));
+        }
+        previousFolder = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    }
+    void TearDown() override { QDir::setCurrent(previousFolder); }
+
+    QString accountSetFolder() const { return dir.filePath(QStringLiteral("ZT001")) + '/'; }
+
+    QString standIn(const QString& name) {
+        const QString path = dir.filePath(QStringLiteral("dev/") + name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        return path;
+    }
+
+    void setPort(const QString& value) {
+        ASSERT_TRUE(ProfileFile(accountSetFolder() + posset::kFileName)
+                        .write(posset::kSection, posset::kPrinterPort, value));
+    }
+
+    static QByteArray contents(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    }
+
+    // Every file below the temporary folder with its contents.
+    QMap<QString, QByteArray> tree() const {
+        QMap<QString, QByteArray> files;
+        QDirIterator it(dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            files.insert(path, it.fileInfo().isFile() ? contents(path) : QByteArray("<dir>"));
+        }
+        return files;
+    }
+
+    QTemporaryDir dir;
+    StationSettings station;
+    QString previousFolder;
+};
+
+struct RouteCase {
+    const char* name;
+    std::optional<QString> setting;  // nullopt: no settings file at all
+    bool parallel;
+    size_t index;
+};
+
+class CashDrawerRouteTest : public CashDrawerTest,
+                            public ::testing::WithParamInterface<RouteCase> {};
+
+TEST_P(CashDrawerRouteTest, PulseReachesOnlyThePortTheSettingNames) {
+    const RouteCase& route = GetParam();
+    if (route.setting) {
+        setPort(*route.setting);
+    }
+    const QString target = route.parallel ? station.lpt[route.index] : station.com[route.index];
+
+    cashdrawer::OpenCashDrawer(accountSetFolder(), station);
+
+    for (size_t i = 0; i < station.lpt.size(); ++i) {
+        for (const QString& port : {station.lpt[i], station.com[i]}) {
+            EXPECT_EQ(contents(port).toHex(' '), port == target ? kPulse.toHex(' ') : "")
+                << port.toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports, CashDrawerRouteTest,
+                         ::testing::Values(RouteCase{"NoSettingsFile", std::nullopt, true, 0},
+                                           RouteCase{"Lpt2", QStringLiteral("LPT2"), true, 1},
+                                           RouteCase{"LowerCaseCom3", QStringLiteral("com3"), false,
+                                                     2},
+                                           RouteCase{"Com4", QStringLiteral("COM4"), false, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CashDrawerTest, MissingKeyUsesLpt1) {
+    ASSERT_TRUE(
+        ProfileFile(accountSetFolder() + posset::kFileName)
+            .write(QStringLiteral("currensys"), QStringLiteral("开钱箱"), QStringLiteral("1")));
+    cashdrawer::OpenCashDrawer(accountSetFolder(), station);
+    EXPECT_EQ(contents(station.lpt[0]).toHex(' '), kPulse.toHex(' '));
+}
+
+TEST_F(CashDrawerTest, EachPulseReplacesWhatTheFileHeld) {
+    {
+        QFile file(station.lpt[0]);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("earlier contents, longer than a pulse");
+    }
+    cashdrawer::OpenCashDrawer(accountSetFolder(), station);
+    EXPECT_EQ(contents(station.lpt[0]).toHex(' '), kPulse.toHex(' '));
+    cashdrawer::OpenCashDrawer(accountSetFolder(), station);
+    EXPECT_EQ(contents(station.lpt[0]).toHex(' '), kPulse.toHex(' '));
+}
+
+// No port to write to: nothing is written anywhere and no file appears, neither under the
+// name itself nor under a port's device path.
+TEST_F(CashDrawerTest, NoPortMeansNothingWritten) {
+    const QString values[] = {
+        QString(),
+        QStringLiteral("LPT5"),
+        QStringLiteral("COM0"),
+        QStringLiteral("PRN"),
+        QStringLiteral("LPT1:"),
+        QStringLiteral("打印机"),
+        station.lpt[0],
+        dir.filePath(QStringLiteral("ZT001/drawer")),
+    };
+    for (const QString& value : values) {
+        setPort(value);
+        const QMap<QString, QByteArray> before = tree();
+        cashdrawer::OpenCashDrawer(accountSetFolder(), station);
+        EXPECT_EQ(tree(), before) << value.toStdString();
+    }
+}
+
+TEST_F(CashDrawerTest, MissingDeviceIsSilentAndNotCreated) {
+    const QString devices[] = {dir.filePath(QStringLiteral("dev/lp9")),
+                               dir.filePath(QStringLiteral("absent/lp0"))};
+    for (const QString& device : devices) {
+        station.lpt[0] = device;
+        const QMap<QString, QByteArray> before = tree();
+        cashdrawer::OpenCashDrawer(accountSetFolder(), station);
+        EXPECT_EQ(tree(), before) << device.toStdString();
+        EXPECT_FALSE(QFile::exists(device));
+    }
+}
+
+// A printer port nobody takes bytes from (here a pipe without a reader) refuses at once
+// instead of holding the till until the printer comes back.
+TEST_F(CashDrawerTest, PortThatIsNotReadyDoesNotHoldTheTill) {
+    station.lpt[0] = dir.filePath(QStringLiteral("dev/busy"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(station.lpt[0]).constData(), 0600), 0);
+    cashdrawer::OpenCashDrawer(accountSetFolder(), station);
+    SUCCEED();
+}
+
+}  // namespace
