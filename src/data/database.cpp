@@ -119,7 +119,13 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& params) {
         fail(query, sql);
     }
     for (const QVariant& value : params) {
-        query.addBindValue(value);
+        // A text value always reaches the database as text: a null QString would bind as
+        // SQL NULL, and the back office reads '' where the till wrote an empty text.
+        if (value.typeId() == QMetaType::QString && value.toString().isNull()) {
+            query.addBindValue(QStringLiteral(""));
+        } else {
+            query.addBindValue(value);
+        }
     }
     if (!query.exec()) {
         fail(query, sql);

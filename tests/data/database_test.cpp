@@ -51,6 +51,13 @@ TEST_P(DatabaseTest, BoundTextReadsBackUnchanged) {
     EXPECT_EQ(count(QStringLiteral("客户")), 0);
 }
 
+TEST_P(DatabaseTest, NullTextIsStoredAsEmptyTextNotNull) {
+    db->exec(QStringLiteral("insert into 客户(编码,公司名) values(?,?)"),
+             {QStringLiteral("A"), QString()});
+    EXPECT_TRUE(db->exists(QStringLiteral("select 编码 from 客户 where 公司名=?"), {QString()}));
+    EXPECT_FALSE(db->exists(QStringLiteral("select 编码 from 客户 where 公司名 is null")));
+}
+
 TEST_P(DatabaseTest, RefusedStatementThrowsWithTheDriversText) {
     try {
         db->exec(QStringLiteral("select 不存在的列 from 客户"));

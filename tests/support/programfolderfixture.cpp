@@ -30,6 +30,9 @@ ProgramFolderFixture::ProgramFolderFixture(Engine engine) : m_engine(engine) {
     qputenv("FRONTDESK_STATION_INI", (root + QStringLiteral("station.ini")).toUtf8());
     programfolder::setOverride(root);
 
+    // The data source file exists before the first ODBC connection of the test, since the
+    // driver manager reads and caches the user's file at its first connect.
+    writeDataSource();
     QDir().mkpath(root + QStringLiteral("sourcedata"));
     QDir().mkpath(demoFolder());
     buildSqliteBusinessDb(root + QStringLiteral("sourcedata/SMDT.db"));
@@ -63,7 +66,6 @@ ProgramFolderFixture::ProgramFolderFixture(Engine engine) : m_engine(engine) {
         m_context.station.databasePassword = engines::postgresPassword();
         m_context.station.save(StationSettings::filePath(root));
     }
-    writeDataSource();
 }
 
 ProgramFolderFixture::~ProgramFolderFixture() {
