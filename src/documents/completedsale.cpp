@@ -1,0 +1,22 @@
+#include "documents/completedsale.h"
+
+#include "data/transactionguard.h"
+#include "documents/saleapproval.h"
+#include "documents/saledocumentheader.h"
+#include "documents/settlementbooking.h"
+
+CompletedSale::CompletedSale(Database& db, QString shortDateFormat)
+    : m_db(db), m_shortDateFormat(std::move(shortDateFormat)) {}
+
+SettlementBooked CompletedSale::complete(const SaleDocumentHeader& header, const SaleLines& lines,
+                                         const SettlementRequest& request, const QDateTime& now) {
+    TransactionGuard guard(m_db);
+    SettlementBooking settlement(m_db, m_shortDateFormat, now);
+    const SettlementBooked booked = settlement.book(header.number, request);
+    SaleApproval approval(m_db, m_shortDateFormat, now);
+    approval.ApproveSaleDocument(header, lines);
+    approval.CreateReceivable(header);
+    approval.CreateCashReceipt(header, booked.receiptCode, booked.payDestination);
+    guard.commit();
+    return booked;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "documents/settlementrequest.h"
+
+#include <QDateTime>
+#include <QString>
+
+class Database;
+class SaleLines;
+struct SaleDocumentHeader;
+
+// The booking of a sale whose settlement the cashier has confirmed, after the dialog has
+// printed the receipt and opened the drawer: the cash journal and the account balance, the
+// card charge and points, the approval with every stock booking, the receivable and the cash
+// receipt, all in one transaction. A completed sale is whole or absent: when complete() throws
+// (DbError, SaleDocumentError), nothing of it is stored and the document stays open.
+class CompletedSale {
+public:
+    CompletedSale(Database& db, QString shortDateFormat);
+
+    // The document must have been saved just before (SaveSaleDocument), so that the screen's
+    // header and lines are what is stored.
+    SettlementBooked complete(const SaleDocumentHeader& header, const SaleLines& lines,
+                              const SettlementRequest& request, const QDateTime& now);
+
+private:
+    Database& m_db;
+    QString m_shortDateFormat;
+};

@@ -1,0 +1,105 @@
+#include "documents/opendocuments.h"
+
+#include "data/database.h"
+#include "platform/numbers.h"
+#include "sale/salelines.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlQuery>
+
+namespace {
+
+const QString kOpen = QStringLiteral("0");
+const QString kFrontDeskNumbers = QStringLiteral("POS%");
+
+// 时间 holds the moment of saving; the screen shows its time of day.
+QString timeOfDay(const QString& stored) {
+    const QString format = QStringLiteral("hh:mm:ss");
+    const QDateTime moment = QDateTime::fromString(stored, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    if (moment.isValid()) {
+        return moment.time().toString(format);
+    }
+    const QTime time = QTime::fromString(stored, format);
+    return time.isValid() ? time.toString(format) : stored;
+}
+
+QString figure(const QVariant& value, int decimals) {
+    const auto number = num::parse(OpenDocuments::storedText(value));
+    if (!number) {
+        return QString();
+    }
+    return decimals < 0 ? num::general(*number) : num::fixed(*number, decimals);
+}
+
+}  // namespace
+
+QString OpenDocuments::storedText(const QVariant& value) {
+    if (value.isNull()) {
+        return QString();
+    }
+    switch (value.typeId()) {
+        case QMetaType::QDate:
+            return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        case QMetaType::QDateTime:
+            return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            return num::general(value.toDouble());
+        default:
+            return value.toString();
+    }
+}
+
+QList<StoredDocument> OpenDocuments::all() {
+    return select(QString(), {});
+}
+
+QList<StoredDocument> OpenDocuments::recalled(const QString& number) {
+    return select(QStringLiteral(" and 单号=?"), {number.trimmed()});
+}
+
+QList<StoredDocument> OpenDocuments::select(const QString& condition, const QVariantList& params) {
+    QSqlQuery query = m_db.exec(
+        QStringLiteral("select 单号,客户名称,客户编码,操作员,业务员,审核标志,日期,%1,帐户,本次收款,"
+                       "发票号码,摘要,发票号,货位,备注 from 销售主"
+                       " where 审核标志=? and 单号 like ?%2 order by 单号")
+            .arg(m_db.dialect().dateTimeText(QStringLiteral("时间")), condition),
+        QVariantList{kOpen, kFrontDeskNumbers} + params);
+    QList<StoredDocument> documents;
+    while (query.next()) {
+        const auto at = [&query](int column) { return storedText(query.value(column)); };
+        documents.append({at(0), at(1), at(2), at(3), at(4), at(5), at(6), timeOfDay(at(7)), at(8),
+                          figure(query.value(9), -1), at(10), at(11), at(12), at(13), at(14)});
+    }
+    return documents;
+}
+
+QList<QStringList> OpenDocuments::lines(const QString& number) {
+    QSqlQuery query =
+        m_db.exec(QStringLiteral("select 编码,大单位,件数量,进率,件售价,金额,品名,备注 from 销售子"
+                                 " where 单号=? order by 序号"),
+                  {number.trimmed()});
+    QList<QStringList> lines;
+    while (query.next()) {
+        lines.append({storedText(query.value(0)), storedText(query.value(1)),
+                      figure(query.value(2), -1), figure(query.value(3), -1),
+                      figure(query.value(4), 2), figure(query.value(5), 2),
+                      storedText(query.value(6)), storedText(query.value(7))});
+    }
+    return lines;
+}
+
+void OpenDocuments::fillGrid(SaleLines& grid, const QList<QStringList>& lines) {
+    grid.clearLines();
+    grid.setGridRowCount(static_cast<int>(lines.size()) + 1);
+    for (int i = 0; i < lines.size(); ++i) {
+        for (int column = SaleLines::Code; column <= SaleLines::Remark; ++column) {
+            grid.setCell(i + 1, column, lines[i].value(column - SaleLines::Code));
+        }
+    }
+}

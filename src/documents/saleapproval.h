@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariantList>
+
+#include <optional>
+
+class Database;
+class SaleLines;
+struct ProductRecord;
+struct SaleDocumentHeader;
+
+// The booking of a settled sale: the document approved and dated, the customer order of the
+// card number completed, every line booked out of the front desk's warehouse table, 库存,
+// 库存2 and 库存3, then a paid receivable and a cash receipt.
+//
+// The three routines run inside the caller's transaction (CompletedSale), so that a completed
+// sale is whole or absent. The bookings the back office lets fail on their own (the warehouse
+// table, which may be missing, and the stock totals) each run under a savepoint: their failure
+// leaves the rest of the sale to commit, on PostgreSQL as well. Every other failure throws
+// (DbError, SaleDocumentError) and the caller rolls back.
+class SaleApproval {
+public:
+    // `now` gives today's short-date text for the dates and the "YS" code.
+    SaleApproval(Database& db, QString shortDateFormat, QDateTime now);
+
+    // Throws SaleDocumentError when another till has approved the document meanwhile.
+    void ApproveSaleDocument(const SaleDocumentHeader& header, const SaleLines& lines);
+    void CreateReceivable(const SaleDocumentHeader& header);
+    void CreateCashReceipt(const SaleDocumentHeader& header, const QString& receiptCode,
+                           const QString& payDestination);
+
+private:
+    QString today() const;
+    void approveHeader(const QString& number);
+    void completeCustomerOrder(const QString& cardNo);
+    void bookLine(const SaleDocumentHeader& header, const SaleLines& lines, int row);
+    void bookWarehouse(const QString& table, const QString& code, const ProductRecord& product,
+                       double quantity, double value);
+    void bookStockTotals(const QString& code, const ProductRecord& product, double quantity,
+                         double value);
+    std::optional<double> readQuantity(const QString& sql, const QString& code);
+    bool silently(const QString& sql, const QVariantList& params);
+    double receivedAmount(const SaleDocumentHeader& header) const;
+
+    Database& m_db;
+    QString m_shortDateFormat;
+    QDateTime m_now;
+};

@@ -1,0 +1,271 @@
+#include "salebench.h"
+
+#include "data/database.h"
+#include "documents/saledocumenterror.h"
+#include "documents/settlementbooking.h"
+#include "sale/salelines.h"
+
+#include <memory>
+
+namespace {
+
+const QString kNumber = SaleBench::kNumber;
+
+class CompletedSaleTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        bench = std::make_unique<SaleBench>(engine());
+    }
+
+    // Saves a new document of these lines with this total, as the checkout does.
+    SaleDocumentHeader saved(SaleLines& lines, const QString& total,
+                             const QList<QStringList>& rows) {
+        SaleDocumentHeader header = bench->newHeader();
+        header.totalText = total;
+        SaleBench::setLines(lines, rows);
+        bench->save(header, lines);
+        return header;
+    }
+
+    QList<QStringList> journal() {
+        return bench->rows(
+            QStringLiteral("select 自动编码,编码,日期,业务类型,贷方发生,借方发生,余额,"
+                           "票据号码,备注,审核状态 from 现金明细表"));
+    }
+    QString balance() {
+        return bench->rows(QStringLiteral("select 期未额 from 银行帐户表 where 账户名称='现金'"))
+            .value(0)
+            .value(0);
+    }
+    QStringList card() {
+        return bench->rows(QStringLiteral("select 购物目的,邮编 from 会员 where 卡号='8001'"))
+            .value(0);
+    }
+    QList<QStringList> receivables() {
+        return bench->rows(
+            QStringLiteral("select 订单号,处理单据,客户名称,应收款编码,发生日期,收款日期,"
+                           "应收款,去零头,已收款,欠款,录入日期,付清状态,发票号"
+                           " from 销售应收款表"));
+    }
+    QList<QStringList> receipts() {
+        return bench->rows(
+            QStringLiteral("select 客户名称,收款单编码,收款日期,收款金额,发票号,经手人,"
+                           "收款方式,收款去向,审核标志,备注,处理单号 from 销售收款表"));
+    }
+    QString approvalFlag() {
+        return bench->rows(QStringLiteral("select 审核标志 from 销售主 where 单号=?"), {kNumber})
+            .value(0)
+            .value(0);
+    }
+
+    std::unique_ptr<SaleBench> bench;
+};
+
+TEST_P(CompletedSaleTest, CashSettlementBooksTheDueAmountNotThePaidOne) {
+    SaleLines lines;
+    SaleDocumentHeader header =
+        saved(lines, "25", {{"P02", "个", "1", "1.00", "25.00", "25.00", "面包", ""}});
+    SettlementRequest request = SaleBench::cash(header);
+    request.paidText = QStringLiteral("30");
+    const SettlementBooked booked = bench->complete(header, lines, request);
+
+    EXPECT_EQ(booked.receiptCode, "SK20240105143100");
+    EXPECT_EQ(booked.payDestination, "现金");
+    EXPECT_EQ(journal(),
+              (QList<QStringList>{{"ZDBM20240105143100", "SK20240105143100", "2024-01-05",
+                                   "销售收款出入", "0", "25", "1025", "", "现金", "1"}}));
+    EXPECT_EQ(balance(), "1025");
+    EXPECT_EQ(card(), (QStringList{"100", "10"})) << "no card payment, no card change";
+    EXPECT_EQ(approvalFlag(), "1");
+}
+
+TEST_P(CompletedSaleTest, ReceivableAndReceiptCarryTheScreensValues) {
+    SaleLines lines;
+    SaleDocumentHeader header = bench->newHeader();
+    header.totalText = QStringLiteral("25");
+    header.cardNo = QStringLiteral("8001");
+    header.memberName = QStringLiteral("张三");
+    header.invoice = QStringLiteral(" INV-1 ");
+    SaleBench::setLines(lines, {{"P02", "个", "1", "1.00", "25.00", "25.00", "面包", ""}});
+    bench->save(header, lines);
+    bench->complete(header, lines, SaleBench::cash(header));
+
+    EXPECT_EQ(receivables(), (QList<QStringList>{{"8001", kNumber, "张三", "YS20240105143100",
+                                                  "2024-01-05", "2024-01-05", "25", "0", "25", "0",
+                                                  "2024-01-05", "已付清", "INV-1"}}));
+    EXPECT_EQ(receipts(), (QList<QStringList>{{"张三", "SK20240105143100", "2024-01-05", "25",
+                                               " INV-1 ", "收银员甲", "现金", "现金", "1",
+                                               "自动审核生成收款单", kNumber}}));
+    EXPECT_EQ(bench->rows(QStringLiteral("select 审核标志,日期 from 销售主")),
+              (QList<QStringList>{{"1", "2024-01-05"}}));
+}
+
+TEST_P(CompletedSaleTest, CustomerOrderIsCompletedOnlyByACardNumber) {
+    for (const QString& cardNo : {QString(), QStringLiteral("8001")}) {
+        bench->db().exec(QStringLiteral("delete from 销售主"));
+        bench->db().exec(QStringLiteral("delete from 销售子"));
+        SaleLines lines;
+        SaleDocumentHeader header = bench->newHeader();
+        header.totalText = QStringLiteral("5.5");
+        header.cardNo = cardNo;
+        SaleBench::setLines(lines, {{"P02", "个", "1", "1.00", "5.50", "5.50", "面包", ""}});
+        bench->save(header, lines);
+        bench->complete(header, lines, SaleBench::cash(header));
+        const QStringList order =
+            bench->rows(QStringLiteral("select 审核标志,完成标志,日期 from 客户订单主")).value(0);
+        const QStringList expected =
+            cardNo.isEmpty() ? QStringList{"0", "", ""} : QStringList{"1", "已完成", "2024-01-05"};
+        EXPECT_EQ(order, expected);
+    }
+}
+
+TEST_P(CompletedSaleTest, DocumentPointsDropTheFractionOnEveryEngine) {
+    const struct {
+        const char* what;
+        QList<QStringList> rows;
+        QString points;
+    } cases[] = {
+        {"two lines of one product, 积分 5: 25 / 5",
+         {{"P01", "瓶", "1", "1.00", "12.00", "12.00", "矿泉水", ""},
+          {"P01", "瓶", "1", "1.00", "13.00", "13.00", "矿泉水", ""}},
+         "5"},
+        {"积分 0: the amount itself",
+         {{"P02", "个", "1", "1.00", "7.50", "7.50", "面包", ""}},
+         "7.5"},
+        {"27 / 5 = 5.4", {{"P01", "瓶", "1", "1.00", "27.00", "27.00", "矿泉水", ""}}, "5"},
+        {"29 / 5 = 5.8 is not rounded up",
+         {{"P01", "瓶", "1", "1.00", "14.00", "14.00", "矿泉水", ""},
+          {"P01", "瓶", "1", "1.00", "15.00", "15.00", "矿泉水", ""}},
+         "5"},
+        {"groups add up: 5 + 7.5",
+         {{"P01", "瓶", "1", "1.00", "25.00", "25.00", "矿泉水", ""},
+          {"P02", "个", "1", "1.00", "7.50", "7.50", "面包", ""}},
+         "12.5"},
+        {"no line: 0 points", {}, "0"},
+    };
+    for (const auto& c : cases) {
+        bench->db().exec(QStringLiteral("delete from 销售主"));
+        bench->db().exec(QStringLiteral("delete from 销售子"));
+        SaleLines lines;
+        saved(lines, "1", c.rows);
+        SettlementBooking booking(bench->db(), QStringLiteral("yyyy-MM-dd"), SaleBench::now());
+        EXPECT_EQ(booking.documentPoints(kNumber), c.points) << c.what;
+    }
+}
+
+TEST_P(CompletedSaleTest, MemberCardPaysTheDueAmountAndEarnsPoints) {
+    SaleLines lines;
+    SaleDocumentHeader header = saved(lines, "25",
+                                      {{"P01", "瓶", "1", "1.00", "12.00", "12.00", "矿泉水", ""},
+                                       {"P01", "瓶", "1", "1.00", "13.00", "13.00", "矿泉水", ""}});
+    SettlementRequest request = SaleBench::cash(header);
+    request.cardPayment = true;
+    request.cardNo = QStringLiteral(" 8001 ");
+    const SettlementBooked booked = bench->complete(header, lines, request);
+
+    EXPECT_EQ(booked.points, "5");
+    EXPECT_EQ(card(), (QStringList{"75", "15"}));
+    EXPECT_EQ(balance(), "1025");
+}
+
+TEST_P(CompletedSaleTest, PackUnitLineLeavesWarehouseAndStockTotalsInBaseUnits) {
+    SaleLines lines;
+    SaleDocumentHeader header =
+        saved(lines, "144", {{"P20", "件", "2", "1.00", "72.00", "144.00", "可乐", ""}});
+    bench->complete(header, lines, SaleBench::cash(header));
+    // 48 可乐 at 1.5 leave; 52 are left, written as 52件 by the product's 1件24个.
+    EXPECT_EQ(bench->stock("P20"),
+              (QList<QStringList>{{"52", "78", "52件"},
+                                  {"52", "78", "52件"},
+                                  {"52", "78", "52件"},
+                                  {"门店仓库", "-72", "2024-01-05", "0", "-48"}}));
+}
+
+TEST_P(CompletedSaleTest, ReturnLineAddsItsStockBack) {
+    SaleLines lines;
+    SaleDocumentHeader header = saved(lines, "5",
+                                      {{"P01", "瓶", "3", "1.00", "3.50", "10.50", "矿泉水", ""},
+                                       {"P02", "个", "-1", "1.00", "5.50", "-5.50", "面包", ""}});
+    bench->complete(header, lines, SaleBench::cash(header));
+    EXPECT_EQ(bench->stock("P02"), (QList<QStringList>{{"51", "153", ""},
+                                                       {"51", "153", ""},
+                                                       {"51", "153", ""},
+                                                       {"门店仓库", "3", "2024-01-05", "0", "1"}}));
+    EXPECT_EQ(bench->stock("P01").value(0), (QStringList{"97", "116.4", "97箱"}));
+}
+
+TEST_P(CompletedSaleTest, WarehouseSettingDecidesWhatStockIsBooked) {
+    const QList<QStringList> untouched = {
+        {"100", "150", ""}, {"100", "150", ""}, {"100", "150", ""}};
+    const struct {
+        QString warehouse;
+        QList<QStringList> stock;
+    } cases[] = {
+        // No warehouse: the sale is approved and paid, no stock moves.
+        {QStringLiteral("0"), untouched},
+        // A warehouse without a stock table of its own: the totals and the movement still go.
+        {QStringLiteral("无此仓库"),
+         {{"100", "150", ""},
+          {"52", "78", "52件"},
+          {"52", "78", "52件"},
+          {"无此仓库", "-72", "2024-01-05", "0", "-48"}}},
+    };
+    for (const auto& c : cases) {
+        bench->fixture.seed(
+            QStringLiteral("DELETE FROM 销售主;\nDELETE FROM 销售子;\nDELETE FROM "
+                           "销售应收款表;\nDELETE FROM 库存3;\n"
+                           "UPDATE 库存 SET 数量=100, 金额=150, 组合库存='' WHERE 编码='P20';\n"
+                           "UPDATE 库存2 SET 数量=100, 金额=150, 组合库存='' WHERE 编码='P20';\n"));
+        SaleLines lines;
+        SaleDocumentHeader header = bench->newHeader();
+        header.totalText = QStringLiteral("144");
+        header.posWarehouse = c.warehouse;
+        SaleBench::setLines(lines, {{"P20", "件", "2", "1.00", "72.00", "144.00", "可乐", ""}});
+        bench->save(header, lines);
+        bench->complete(header, lines, SaleBench::cash(header));
+        EXPECT_EQ(bench->stock("P20"), c.stock) << c.warehouse.toStdString();
+        EXPECT_EQ(approvalFlag(), "1") << c.warehouse.toStdString();
+        EXPECT_EQ(bench->rows(QStringLiteral("select 处理单据,已收款 from 销售应收款表")),
+                  (QList<QStringList>{{kNumber, "144"}}))
+            << c.warehouse.toStdString();
+    }
+}
+
+TEST_P(CompletedSaleTest, FailureAnywhereLeavesTheSaleOpenAndNothingBooked) {
+    SaleLines lines;
+    SaleDocumentHeader header =
+        saved(lines, "25", {{"P02", "个", "1", "1.00", "25.00", "25.00", "面包", ""}});
+    SettlementRequest request = SaleBench::cash(header);
+    // A figure the receivable needs cannot be read: the sale stops at its last steps.
+    header.hiddenAmount = QStringLiteral("零");
+    EXPECT_THROW(bench->complete(header, lines, request), SaleDocumentError);
+    // The receiving account has no balance row.
+    header.hiddenAmount = QStringLiteral("0");
+    request.account = QStringLiteral("银行");
+    EXPECT_THROW(bench->complete(header, lines, request), SaleDocumentError);
+
+    EXPECT_EQ(approvalFlag(), "0");
+    EXPECT_TRUE(journal().isEmpty());
+    EXPECT_EQ(balance(), "1000");
+    EXPECT_TRUE(receivables().isEmpty());
+    EXPECT_EQ(bench->stock("P02"),
+              (QList<QStringList>{{"50", "150", ""}, {"50", "150", ""}, {"50", "150", ""}}));
+}
+
+TEST_P(CompletedSaleTest, SaleApprovedByAnotherTillIsNotBookedTwice) {
+    SaleLines lines;
+    SaleDocumentHeader header =
+        saved(lines, "25", {{"P02", "个", "1", "1.00", "25.00", "25.00", "面包", ""}});
+    bench->db().exec(QStringLiteral("update 销售主 set 审核标志='1'"));
+    EXPECT_THROW(bench->complete(header, lines, SaleBench::cash(header)), SaleDocumentError);
+    EXPECT_TRUE(journal().isEmpty());
+    EXPECT_EQ(bench->stock("P02").value(0), (QStringList{"50", "150", ""}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CompletedSaleTest, kAllEngines, engineName);
+
+}  // namespace

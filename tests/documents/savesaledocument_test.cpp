@@ -1,0 +1,252 @@
+#include "salebench.h"
+
+#include "data/database.h"
+#include "documents/saledocumenterror.h"
+#include "sale/salelines.h"
+
+#include <memory>
+
+namespace {
+
+const QString kNumber = SaleBench::kNumber;
+
+class SaveSaleDocumentTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        bench = std::make_unique<SaleBench>(engine());
+    }
+
+    // The example sale: two lines in the base unit, 2 x 3.50 and 1 x 5.50.
+    SaleDocumentHeader exampleSale(SaleLines& lines) {
+        SaleDocumentHeader header = bench->newHeader();
+        header.totalText = QStringLiteral("12.5");
+        SaleBench::setLines(lines, {{"P01", "瓶", "2", "1.00", "3.50", "7.00", "矿泉水", ""},
+                                    {"P02", "个", "1", "1.00", "5.50", "5.50", "面包", ""}});
+        return header;
+    }
+
+    QList<QStringList> log() {
+        return bench->rows(
+            QStringLiteral("select 日期,时间,操作电脑名,操作员,操作内容,性质,工号 from 日志"
+                           " order by 操作内容"));
+    }
+
+    // The product codes of a document's lines, by row number.
+    QStringList codes(const QString& number) {
+        QStringList codes;
+        for (const QStringList& line : bench->lines(number)) {
+            codes << line.value(2);
+        }
+        return codes;
+    }
+
+    // What the log says, in text order.
+    QStringList logged() {
+        QStringList contents;
+        for (const QStringList& row : log()) {
+            contents << row.value(4);
+        }
+        contents.sort();
+        return contents;
+    }
+
+    std::unique_ptr<SaleBench> bench;
+};
+
+TEST_P(SaveSaleDocumentTest, ExampleSaleStoresHeaderLinesAndLogAsTheBackOfficeReadsThem) {
+    SaleLines lines;
+    SaleDocumentHeader header = exampleSale(lines);
+    const SaveResult result = bench->save(header, lines);
+
+    EXPECT_EQ(result.outcome, SaveOutcome::Saved);
+    EXPECT_EQ(result.number, kNumber);
+    EXPECT_FALSE(result.renumbered);
+    EXPECT_EQ(bench->header(kNumber),
+              (QList<QStringList>{{kNumber, "", "", "SCPOS01", "商场POS直接客户", "0", "12.5", "0",
+                                   "2024-01-05", "2024-01-05 14:31:00", "收银员甲", "", "", "0",
+                                   "销售", "", "0", "", "未付清"}}));
+    EXPECT_EQ(bench->lines(kNumber),
+              (QList<QStringList>{{"1", kNumber, "P01", "矿泉水", "瓶", "0", "2", "7", "瓶", "2",
+                                   "1", "3.5", "0", "门店仓库", "", "1.2", ""},
+                                  {"2", kNumber, "P02", "面包", "个", "0", "1", "5.5", "个", "1",
+                                   "1", "5.5", "0", "门店仓库", "", "3", ""}}));
+    EXPECT_EQ(log(), (QList<QStringList>{{"2024-01-05", "14:31:00", "till-1", "收银员甲",
+                                          "新增销售单据,单据号为:" + kNumber, "重要", "7"}}));
+    // The empty input line is dropped like a retired product; the discount box gets "0".
+    EXPECT_EQ(lines.cell(3, SaleLines::Code), "0");
+    EXPECT_EQ(lines.cell(3, SaleLines::Remark), "0");
+    EXPECT_EQ(header.memberDiscount, "0");
+}
+
+TEST_P(SaveSaleDocumentTest, PackUnitsAreStoredInBaseUnits) {
+    SaleDocumentHeader header = bench->newHeader();
+    header.totalText = QStringLiteral("1");
+    header.memberLevel = QStringLiteral("金卡");
+    SaleLines lines;
+    // 件 is P20's 大包装 of 24; 箱 is P01's of 24; 打 is the 12 written in P30's 单位 "瓶*12",
+    // whose first two bytes 瓶 are the base unit itself.
+    SaleBench::setLines(lines, {{"P20", "件", "2", "1.00", "72.00", "144.00", "可乐", ""},
+                                {"P01", "箱", "1.5", "1.00", "84.00", "126.00", "矿泉水", ""},
+                                {"P30", "打", "2", "1.00", "48.00", "96.00", "啤酒", ""},
+                                {"P30", "瓶", "3", "1.00", "4.00", "12.00", "啤酒", ""},
+                                {"P02", "个", "-1", "1.00", "5.50", "-5.50", "面包", "退货"}});
+    bench->save(header, lines);
+    EXPECT_EQ(bench->rows(QStringLiteral("select 编码,单位,大单位,数量,件数量,金额,备注,客户编码"
+                                         " from 销售子 where 单号=? order by 序号"),
+                          {kNumber}),
+              (QList<QStringList>{{"P20", "个", "件", "48", "2", "144", "", "金卡"},
+                                  {"P01", "箱", "箱", "36", "1.5", "126", "", "金卡"},
+                                  {"P30", "打", "打", "24", "2", "96", "", "金卡"},
+                                  {"P30", "瓶", "瓶", "3", "3", "12", "", "金卡"},
+                                  {"P02", "个", "个", "-1", "-1", "-5.5", "退货", "金卡"}}));
+}
+
+TEST_P(SaveSaleDocumentTest, UnreadableFigureOrFactorStoresNothingAtAll) {
+    const struct {
+        const char* what;
+        QStringList badLine;
+    } cases[] = {
+        // P01's 单位 "瓶" carries no factor for a unit that is neither 瓶 nor its 大包装 箱.
+        {"unit without factor", {"P01", "盒", "1", "1.00", "3.50", "3.50", "矿泉水", ""}},
+        {"quantity", {"P02", "个", "x", "1.00", "5.50", "5.50", "面包", ""}},
+        {"price", {"P02", "个", "1", "1.00", "五", "5.50", "面包", ""}},
+    };
+    for (const auto& c : cases) {
+        SaleDocumentHeader header = bench->newHeader();
+        SaleLines lines;
+        SaleBench::setLines(lines,
+                            {{"P02", "个", "1", "1.00", "5.50", "5.50", "面包", ""}, c.badLine});
+        EXPECT_THROW(bench->save(header, lines), SaleDocumentError) << c.what;
+        EXPECT_TRUE(bench->header(kNumber).isEmpty()) << c.what;
+        EXPECT_TRUE(bench->lines(kNumber).isEmpty()) << c.what;
+        EXPECT_TRUE(log().isEmpty()) << c.what;
+        EXPECT_EQ(lines.cell(3, SaleLines::Code), "") << "the screen keeps its lines: " << c.what;
+        EXPECT_EQ(bench->db().transactionDepth(), 0);
+    }
+}
+
+TEST_P(SaveSaleDocumentTest, RetiredProductsAreDroppedAndAnEmptyDocumentLeavesNoHeader) {
+    const struct {
+        QList<QStringList> rows;
+        SaveOutcome outcome;
+        QStringList storedRowNumbers;
+    } cases[] = {
+        {{{"P40", "个", "1", "1.00", "2.00", "2.00", "旧货", ""}}, SaveOutcome::Emptied, {}},
+        {{{"P01", "瓶", "1", "1.00", "3.50", "3.50", "矿泉水", ""},
+          {"P40", "个", "1", "1.00", "2.00", "2.00", "旧货", ""},
+          {"P02", "个", "1", "1.00", "5.50", "5.50", "面包", ""}},
+         SaveOutcome::Saved,
+         {"1", "3"}},
+    };
+    for (const auto& c : cases) {
+        bench->db().exec(QStringLiteral("delete from 销售主"));
+        bench->db().exec(QStringLiteral("delete from 销售子"));
+        SaleDocumentHeader header = bench->newHeader();
+        header.totalText = QStringLiteral("11");
+        SaleLines lines;
+        SaleBench::setLines(lines, c.rows);
+        EXPECT_EQ(bench->save(header, lines).outcome, c.outcome);
+        EXPECT_EQ(
+            bench->rows(QStringLiteral("select 单号 from 销售主")),
+            c.outcome == SaveOutcome::Saved ? QList<QStringList>{{kNumber}} : QList<QStringList>{});
+        QStringList stored;
+        for (const QStringList& line : bench->lines(kNumber)) {
+            stored << line.value(0);
+        }
+        EXPECT_EQ(stored, c.storedRowNumbers);
+        const int retiredRow = c.rows.size() == 1 ? 1 : 2;
+        for (int column = SaleLines::Code; column <= SaleLines::Remark; ++column) {
+            EXPECT_EQ(lines.cell(retiredRow, column), "0");
+        }
+    }
+}
+
+TEST_P(SaveSaleDocumentTest, ReopenedDocumentIsRewrittenUnderItsNumber) {
+    SaleLines lines;
+    SaleDocumentHeader header = exampleSale(lines);
+    bench->save(header, lines);
+
+    header.docEditMode = QStringLiteral("1");
+    header.totalText = QStringLiteral("16.5");
+    SaleBench::setLines(lines, {{"P02", "个", "3", "1.00", "5.50", "16.50", "面包", ""}});
+    const SaveResult result = bench->save(header, lines);
+
+    EXPECT_EQ(result.outcome, SaveOutcome::Saved);
+    EXPECT_EQ(result.number, kNumber);
+    EXPECT_EQ(bench->rows(QStringLiteral("select 单号,金额合计 from 销售主")),
+              (QList<QStringList>{{kNumber, "16.5"}}));
+    EXPECT_EQ(bench->rows(QStringLiteral("select 序号,编码,数量,金额 from 销售子")),
+              (QList<QStringList>{{"1", "P02", "3", "16.5"}}));
+    EXPECT_EQ(logged(), (QStringList{"修改销售单据,单据号为:" + kNumber,
+                                     "新增销售单据,单据号为:" + kNumber}));
+}
+
+TEST_P(SaveSaleDocumentTest, NewDocumentWithATakenNumberGetsTheNextFreeStamp) {
+    SaleLines first;
+    SaleDocumentHeader firstHeader = exampleSale(first);
+    bench->save(firstHeader, first);
+    // Another till already holds the stamp of this very second as well.
+    bench->fixture.seed(
+        QStringLiteral("INSERT INTO 销售主 (单号, 审核标志) VALUES ('POS20240105143100', '0');"));
+
+    SaleLines second;
+    SaleDocumentHeader secondHeader = bench->newHeader();
+    secondHeader.totalText = QStringLiteral("5.5");
+    SaleBench::setLines(second, {{"P02", "个", "1", "1.00", "5.50", "5.50", "面包", ""}});
+    const SaveResult result = bench->save(secondHeader, second);
+
+    EXPECT_EQ(result.number, "POS20240105143101");
+    EXPECT_TRUE(result.renumbered);
+    EXPECT_EQ(secondHeader.number, result.number);
+    EXPECT_EQ(codes(result.number), (QStringList{"P02"}));
+    EXPECT_EQ(codes(kNumber), (QStringList{"P01", "P02"})) << "the first document is untouched";
+    EXPECT_EQ(bench->header(kNumber).value(0).value(6), "12.5");
+    EXPECT_EQ(logged(), (QStringList{"新增销售单据,单据号为:" + kNumber,
+                                     "新增销售单据,单据号为:POS20240105143101"}));
+}
+
+// A till that checked its number free just before a rival committed the same one loses the
+// insert; the save starts again under a fresh number instead of failing.
+namespace rival {
+Database* connection = nullptr;
+bool armed = false;
+
+void claimNumberFirst(const QString& sql) {
+    if (armed && sql.startsWith(QStringLiteral("insert into 销售主"))) {
+        armed = false;
+        connection->exec(QStringLiteral("insert into 销售主(单号,审核标志) values(?,?)"),
+                         {kNumber, QStringLiteral("0")});
+    }
+}
+}  // namespace rival
+
+TEST_P(SaveSaleDocumentTest, RivalCommittingTheSameNumberMidSaveLeadsToAFreshNumber) {
+    if (engine() == Engine::Sqlite) {
+        GTEST_SKIP() << "SQLite's write lock keeps a rival out for the whole save";
+    }
+    auto other = bench->fixture.openBusinessDatabase();
+    ASSERT_TRUE(other);
+    rival::connection = other.get();
+    rival::armed = true;
+    Database::setStatementHook(rival::claimNumberFirst);
+    struct HookReset {
+        ~HookReset() { Database::setStatementHook(nullptr); }
+    } reset;
+    SaleLines lines;
+    SaleDocumentHeader header = exampleSale(lines);
+    SaveResult result;
+    EXPECT_NO_THROW(result = bench->save(header, lines));
+
+    EXPECT_FALSE(rival::armed);
+    EXPECT_EQ(result.number, "POS20240105143100");
+    EXPECT_EQ(codes(result.number), (QStringList{"P01", "P02"}));
+    EXPECT_TRUE(bench->lines(kNumber).isEmpty()) << "nothing added to the rival's document";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SaveSaleDocumentTest, kAllEngines, engineName);
+
+}  // namespace
