@@ -1,0 +1,35 @@
+#include "data/schemainstaller.h"
+
+#include "data/database.h"
+#include "data/dberror.h"
+#include "data/transactionguard.h"
+
+#include <QFile>
+#include <QString>
+
+namespace {
+
+QString resourceText(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        // The scripts are compiled into the program; a missing one is a broken build.
+        throw DbError(QStringLiteral("schema resource missing: ") + path);
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+QString schemaResource(const Database& db) {
+    return db.dialect().isPostgres() ? QStringLiteral(":/schema/postgres.sql")
+                                     : QStringLiteral(":/schema/sqlite.sql");
+}
+
+}  // namespace
+
+void SchemaInstaller::install(Database& db) {
+    const QString schema = resourceText(schemaResource(db));
+    const QString rows = resourceText(QStringLiteral(":/schema/template.sql"));
+    TransactionGuard guard(db);
+    db.execScript(schema);
+    db.execScript(rows);
+    guard.commit();
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class CustomerDisplay;
+
+// What the checkout hands the settlement dialog when it opens it for the document just saved.
+struct SettlementInputs {
+    QString dueText;          // the sale screen's grand total as shown, trimmed
+    QString SettlementDocNo;  // the number of the document just saved, trimmed
+    QString account;          // PayDestination: the account that takes the cash
+    // The sale's member card number, only while the sale's member discount is on: the dialog
+    // then shows the card's holder and balance at once (card payment stays unticked).
+    QString cardNo;
+    bool displayEnabled = false;         // DisplayEnabled is "1"
+    CustomerDisplay* display = nullptr;  // the pole display, when the screen has one
+};

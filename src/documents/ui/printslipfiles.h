@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+struct StationSettings;
+
+// The till receipt: the lines of `firstFile` (the receipt body) followed by those of
+// `secondFile` (the payment note), both GBK text, printed as one job and one page on the
+// station's printer: the default printer, another printer by name, or a PDF file when the
+// station names one ending in ".pdf". A line wider than the print buffer box goes on as several
+// printed lines. False, with nothing printed, when a file cannot be read, there is no such
+// printer or the job cannot be started.
+bool PrintSlipFiles(const QString& firstFile, const QString& secondFile,
+                    const StationSettings& station);

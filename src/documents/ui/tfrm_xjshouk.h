@@ -1,0 +1,87 @@
+#pragma once
+
+#include "documents/settlementinputs.h"
+#include "documents/settlementrequest.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+
+class QCheckBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+struct AppContext;
+
+// "收银对话框": the cash settlement of a saved sale. The cashier types what the customer pays
+// (or lets a member card pay the amount due) and confirms: the payment note is written, the
+// receipt printed and the drawer opened as posset.ini asks, then `book` completes the sale.
+// A booked settlement sets SettledFlag, ReceiptCode and PayDestination and accepts the dialog;
+// anything else leaves SettledFlag 0 for the checkout to read after exec().
+class Tfrm_xjshouk : public QDialog {
+    Q_OBJECT
+
+public:
+    // Completes the sale in one transaction (CompletedSale); throws DbError or
+    // SaleDocumentError with nothing stored.
+    using Book = std::function<SettlementBooked(const SettlementRequest&)>;
+
+    Tfrm_xjshouk(AppContext& context, SettlementInputs inputs, Book book,
+                 QWidget* parent = nullptr);
+
+    // Outputs for the checkout. PayDestination is the account the cash went to, the one given.
+    int SettledFlag = 0;
+    QString ReceiptCode;
+    QString PayDestination;
+    // The document being settled, as the checkout gave it.
+    const QString SettlementDocNo;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildControls();
+    void buildAmounts();
+    void buildMemberArea();
+    void buildButtons();
+    QLabel* addLabel(const QString& name, const QString& text, const QRect& geometry);
+    QLineEdit* addBox(const QString& name, const QRect& geometry);
+    QToolButton* addSpeedButton(const QString& name, const QString& text, const QRect& geometry);
+    void connectHandlers();
+
+    void FormShow();
+    bool Edit2KeyPress(const QKeyEvent& key);
+    void Edit2Enter();
+    void Edit2Change();
+    void CheckBox1Click();
+    void Edit3Change();
+    bool LbSpeedButton3MouseDown();
+    void LbSpeedButton3Click();
+    void LbSpeedButton1Click();
+
+    bool payByCard();
+    void confirm();
+    bool book();
+    void showMember(const QString& name, const QString& balance, const QString& phone);
+    void sendToDisplay(const QString& value, const QString& mode);
+    QString accountSetFolder() const;
+
+    AppContext& m_context;
+    SettlementInputs m_inputs;
+    Book m_book;
+
+    QLabel* Edit1 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QLabel* Label4 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QLineEdit* Edit3 = nullptr;
+    QLineEdit* Edit5 = nullptr;
+    QLineEdit* Edit4 = nullptr;
+    QLineEdit* Edit6 = nullptr;
+    QToolButton* LbSpeedButton3 = nullptr;
+    QToolButton* LbSpeedButton1 = nullptr;
+    QLineEdit* ComboBox1 = nullptr;
+};

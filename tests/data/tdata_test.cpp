@@ -1,0 +1,55 @@
+#include "data/tdata.h"
+
+#include "platform/odbcsource.h"
+#include "support/programfolderfixture.h"
+
+#include <QFile>
+
+namespace {
+
+class TdataTest : public EngineTest {};
+
+TEST_P(TdataTest, OpensTheBusinessDatabaseThroughTheDataSource) {
+    ProgramFolderFixture fixture(engine());
+    Tdata& data = fixture.openData();
+    EXPECT_TRUE(data.db().exists(QStringLiteral("select 工号 from 权限密码 where 工号=?"),
+                                 {QStringLiteral("888")}));
+}
+
+TEST_P(TdataTest, ServerReadsDatesInTheStationsShortDateForm) {
+    const struct {
+        const char* format;
+        const char* written;
+    } cases[] = {{"dd/MM/yyyy", "05/01/2024"}, {"M/d/yyyy", "1/5/2024"}, {"yyyy-M-d", "2024-1-5"}};
+    for (const auto& c : cases) {
+        ProgramFolderFixture fixture(engine());
+        fixture.context().station.shortDateFormat = QString::fromLatin1(c.format);
+        Database& db = fixture.openData().db();
+        db.exec(
+            QStringLiteral("insert into 库存3(货位,金额,日期,标记,数量,编码) values(?,?,?,?,?,?)"),
+            {QStringLiteral("门店仓库"), 0, QString::fromLatin1(c.written), 0, 0,
+             QStringLiteral("A")});
+        const QString stored = db.scalar(QStringLiteral("select 日期 from 库存3"))->toString();
+        if (db.dialect().isPostgres()) {
+            EXPECT_TRUE(stored.startsWith(QStringLiteral("2024-01-05"))) << c.format;
+        } else {
+            // SQLite keeps the text as the station wrote it.
+            EXPECT_EQ(stored, QString::fromLatin1(c.written));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TdataTest, kAllEngines, engineName);
+
+TEST(TdataOpen, MissingDatabaseFileFailsAndLeavesNoFile) {
+    ProgramFolderFixture fixture;
+    const QString file = fixture.programFolder() + QStringLiteral("ZT009/SMDT.db");
+    OdbcSource source(fixture.odbcIniPath());
+    ASSERT_TRUE(source.setValue(QStringLiteral("DatabaseFile"), file));
+    QString error;
+    EXPECT_FALSE(Tdata::create(source, fixture.context().station, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+}  // namespace
