@@ -103,7 +103,7 @@ struct Item {
     int leaf;
     const char* name;
     const char* initials;
-    const char* spec;
+    const char* size;
     const char* unit;
     const char* packUnits;  // 换算数
     const char* ratio;      // 柜组
@@ -243,9 +243,9 @@ constexpr std::pair<const char*, const char*> kEditions[] = {
     {"特惠装", "THZ"}, {"新包装", "XBZ"}, {"促销装", "CXZ"},
 };
 
-constexpr int itemIndex(std::string_view name, std::string_view spec) {
+constexpr int itemIndex(std::string_view name, std::string_view size) {
     for (int i = 0; i < int(std::size(kItems)); ++i) {
-        if (kItems[i].name == name && kItems[i].spec == spec) {
+        if (kItems[i].name == name && kItems[i].size == size) {
             return i;
         }
     }
@@ -329,9 +329,9 @@ QString withCheckDigit(const QString& twelveDigits) {
     return twelveDigits + QString::number((10 - sum % 10) % 10);
 }
 
-QString asciiDigits(const QString& spec) {
+QString asciiDigits(const QString& size) {
     QString digits;
-    for (QChar c : spec) {
+    for (QChar c : size) {
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
             digits += c;
         }
@@ -384,13 +384,13 @@ struct Product {
     int points = 0;
 };
 
-// The name with its specification, and the quick code of pinyin initials and the spec's digits.
+// The name with its size or pack, and the quick code: pinyin initials and the size's digits.
 void nameProduct(Product& product, int round) {
     const Item& item = *product.item;
     const Brand& brand = *product.brand;
-    product.name = text(brand.name) + text(item.name) + QLatin1Char(' ') + text(item.spec);
+    product.name = text(brand.name) + text(item.name) + QLatin1Char(' ') + text(item.size);
     product.quickCode =
-        QLatin1String(brand.initials) + QLatin1String(item.initials) + asciiDigits(text(item.spec));
+        QLatin1String(brand.initials) + QLatin1String(item.initials) + asciiDigits(text(item.size));
     if (round > 0) {
         const auto& edition = kEditions[(round - 1) % std::size(kEditions)];
         product.name += QLatin1Char(' ') + text(edition.first);
