@@ -115,3 +115,8 @@ bool AccountSets::pointDataSourceAt(const QString& folder) {
                                   .arg(QLatin1String(OdbcSource::kName), m_source.filePath()));
     return false;
 }
+
+void AccountSets::releaseData() {
+    m_context.data = nullptr;
+    m_data.reset();
+}

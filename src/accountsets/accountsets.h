@@ -42,6 +42,8 @@ public:
     // the context with the set's folder. Reports "数据库出错!" when the database does not open.
     bool open(int index);
     Tdata* data() const { return m_data.get(); }
+    // Closes the business connection before the program ends (sign-on abandoned or refused).
+    void releaseData();
 
     static QString catalogueFile(const QString& programFolder);
 

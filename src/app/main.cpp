@@ -3,17 +3,9 @@
 #include "platform/programfolder.h"
 #include "platform/ui/applicationprogram.h"
 #include "platform/ui/messageboxes.h"
+#include "sale/ui/tfrm_sell_pos.h"
 
 #include <QApplication>
-
-namespace {
-
-// The account-set screen hands the open business database over to the sale screen here.
-void openSaleScreen(AppContext& context) {
-    Q_UNUSED(context);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -28,7 +20,18 @@ int main(int argc, char** argv) {
     context.programFolder = programfolder::path();
     context.station = StationSettings::load(context.programFolder);
 
-    Tztao_frm selection(context, openSaleScreen);
-    selection.show();
+    Tztao_frm* selection = nullptr;
+    // The account-set screen hands the open business database over to the sale screen, which
+    // runs modally until the program ends.
+    auto openSaleScreen = [&selection](AppContext& opened) {
+        Tfrm_sell_pos sale(opened);
+        sale.setReleaseData([&selection] { selection->releaseData(); });
+        if (!opened.program->ended()) {
+            sale.exec();
+        }
+    };
+    Tztao_frm screen(context, openSaleScreen);
+    selection = &screen;
+    screen.show();
     return QApplication::exec();
 }

@@ -26,11 +26,15 @@ void CustomerDisplay::com_send(const QByteArray& bytes) {
         return;
     }
     // A display that stopped listening must not stop the sale: the result is not examined.
+    // The frame is left to the line's buffer: waiting for it to go out at 2400 baud would hold
+    // the till for tens of milliseconds at every scan.
     serialport::writeAll(m_fd, bytes);
-    serialport::drain(m_fd);
 }
 
 void CustomerDisplay::com_rest() {
+    if (isOpen()) {
+        serialport::drain(m_fd);
+    }
     serialport::close(m_fd);
     m_fd = -1;
 }

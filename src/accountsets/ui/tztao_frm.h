@@ -25,6 +25,10 @@ public:
               QWidget* parent = nullptr);
     ~Tztao_frm() override;
 
+    // Releases the data module of the opened set; the sale screen asks for it when sign-on
+    // is abandoned or refused, just before the program ends.
+    void releaseData() { m_sets.releaseData(); }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+
+// What the function keys do in the code box, the quantity box and the salesperson box.
+namespace functionkeys {
+
+enum class Operation {
+    NewDocument,  // F2
+    Void,         // F3
+    Catalogue,    // F4
+    Settings,     // F5
+    Handover,     // F6
+    Settle,       // F8
+    Recall,       // F9
+    Hold,         // F10
+    Previous,     // F11
+    Next,         // F12
+};
+
+struct Route {
+    Operation operation;
+    // Afterwards the code box is emptied (always focused).
+    bool emptyCodeBox;
+};
+
+// The route of a key (a Qt::Key value); nullopt for keys the screen leaves alone (F1, F7,
+// Esc and every other key).
+std::optional<Route> route(int key);
+
+}  // namespace functionkeys

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "common/productsearch.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class Database;
+
+// A product as the line steps read it.
+struct LineProduct {
+    QString code;          // 编码
+    QString name;          // 品名
+    QString unit;          // 单位: its first two bytes are the base unit
+    QString counterGroup;  // 柜组: the conversion text
+    QString packUnits;     // 换算数: the units the digits 1..3 choose
+    double price = 0;      // 售价; NULL reads as 0
+    bool active = false;   // 淘汰否 = '否'
+};
+
+// The product look-ups of the sale screen. Every value is bound. A scan and a filled line use
+// only look-ups by key or index (编码, 备注); the searches by part of a text run only when the
+// exact look-ups find nothing. DbError propagates.
+class ProductQueries {
+public:
+    explicit ProductQueries(Database& db) : m_db(db) {}
+
+    // The products on sale whose barcode (备注) is `barcode`; at most two are read, which is
+    // enough to tell one from several.
+    QList<LineProduct> productsByBarcode(const QString& barcode);
+    // LookupProductCode: the product on sale whose 编码 is `text`, else the general search.
+    QList<ProductMatch> lookupProductCode(const QString& text);
+    // The product a line is filled from: the product on sale whose 编码 is `text`, else the
+    // first, by 条码, of those whose (淘汰否 = '否' and 条码 contains the text) or 品名 contains
+    // it or 编码 equals it or 备注 contains it.
+    std::optional<LineProduct> productForLine(const QString& text);
+    // The product of a code, on sale or not (the unit check, a product picked in the chooser).
+    std::optional<LineProduct> productByCode(const QString& code);
+    // The product of a code while it is on sale (the price of a line).
+    std::optional<LineProduct> activeProductByCode(const QString& code);
+
+private:
+    Database& m_db;
+};

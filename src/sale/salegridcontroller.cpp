@@ -1,0 +1,363 @@
+#include "sale/salegridcontroller.h"
+
+#include "data/dberror.h"
+#include "platform/messages.h"
+#include "platform/numbers.h"
+#include "sale/linecalculator.h"
+#include "sale/productqueries.h"
+#include "sale/salelines.h"
+#include "sale/salescreenactions.h"
+
+namespace {
+
+bool isUnitDigit(QChar ch) {
+    return ch >= u'1' && ch <= u'9';
+}
+
+bool isErase(QChar ch) {
+    return ch == SaleGridController::kBackspace || ch == SaleGridController::kDeleteChar;
+}
+
+// What the figure columns accept: digits, the decimal point and the two erasing characters.
+bool isFigureChar(QChar ch) {
+    return (ch >= u'0' && ch <= u'9') || ch == u'.' || isErase(ch);
+}
+
+}  // namespace
+
+SaleGridController::SaleGridController(SaleLines& lines, ProductQueries& queries,
+                                       SaleScreenActions& actions, Messages& messages,
+                                       QObject* parent)
+    : QObject(parent),
+      m_lines(lines),
+      m_queries(queries),
+      m_actions(actions),
+      m_messages(messages),
+      m_units(lines, queries, actions, messages) {}
+
+template <typename Step>
+void SaleGridController::guarded(Step step) {
+    try {
+        step();
+    } catch (const DbError& e) {
+        m_messages.error(e.message());
+    }
+}
+
+void SaleGridController::clearEntryFlags() {
+    m_codeEntered = false;
+    m_unitKeyed = false;
+}
+
+void SaleGridController::setReturnMode(bool on) {
+    m_returnMode = on;
+    m_actions.returnModeChanged(on);
+}
+
+void SaleGridController::placeCursor(int column, int row) {
+    m_col = qBound(1, column, SaleLines::ColumnCount - 1);
+    m_row = qBound(1, row, m_lines.lastRow());
+    m_editing = false;
+    Q_EMIT currentCellChanged(m_row, m_col);
+}
+
+void SaleGridController::moveTo(int column, int row) {
+    column = qBound(1, column, SaleLines::ColumnCount - 1);
+    row = qBound(1, row, m_lines.lastRow());
+    if (column == m_col && row == m_row) {
+        return;
+    }
+    placeCursor(column, row);
+    selectionSteps();
+}
+
+void SaleGridController::selectionSteps() {
+    if (m_col == SaleLines::Unit && m_codeEntered && m_entryMode) {
+        fillCurrentLine();
+    } else {
+        m_actions.hideUnitPrompt();
+    }
+    if (m_col == SaleLines::Quantity && m_entryMode) {
+        m_units.unitStep(m_row, m_unitKeyed, m_lineDirty);
+    }
+    if (m_col == SaleLines::Discount) {
+        LineCalculator::amountStep(m_lines, m_row);
+    }
+}
+
+bool SaleGridController::fillCurrentLine(const std::optional<QString>& pickedCode) {
+    if (!m_units.fillLineFromProduct(m_row, displayOn(), m_codeEntered, pickedCode)) {
+        return false;
+    }
+    m_units.showUnitChoices(m_row);
+    return true;
+}
+
+void SaleGridController::RecalcLines() {
+    m_unitKeyed = false;
+    m_grandTotal = m_calculator.recalcLines(m_lines, m_entryMode);
+    m_actions.showGrandTotal(num::general(m_grandTotal));
+}
+
+void SaleGridController::ClearLines() {
+    m_lines.clearLines();
+    m_units.forgetLines();
+    placeCursor(m_col, 1);
+}
+
+int SaleGridController::LookupProductCode(const QString& text) {
+    try {
+        m_matches = m_queries.lookupProductCode(text);
+    } catch (const DbError&) {
+        // The chooser then shows what the previous look-up found.
+    }
+    return int(m_matches.size());
+}
+
+void SaleGridController::keyPress(QChar ch) {
+    guarded([&] {
+        if (ch == kEnter) {
+            enterKey();
+        } else {
+            typeChar(ch);
+        }
+    });
+    m_unitKeyed = !(m_col == SaleLines::Unit && !isUnitDigit(ch));
+}
+
+void SaleGridController::enterKey() {
+    if (m_entryMode) {
+        enterInEntryMode();
+    } else {
+        enterOutsideEntryMode();
+    }
+}
+
+void SaleGridController::enterInEntryMode() {
+    const int row = m_row;
+    switch (m_col) {
+        case SaleLines::Code: {
+            const QString text = m_lines.cell(row, SaleLines::Code).trimmed();
+            if (!text.isEmpty() && LookupProductCode(text) != 1) {
+                m_actions.openProductChooser(text);
+            }
+            m_codeEntered = true;
+            moveTo(SaleLines::Unit, row);
+            break;
+        }
+        case SaleLines::Price:
+            RecalcLines();
+            moveTo(SaleLines::Amount, row);
+            closeLine(row);
+            break;
+        case SaleLines::Amount:
+            RecalcLines();
+            moveTo(SaleLines::Name, row);
+            break;
+        case SaleLines::Name:
+            moveTo(SaleLines::Remark, row);
+            closeLine(row);
+            break;
+        case SaleLines::Remark:
+            closeLine(row);
+            break;
+        default:  // the unit, quantity and discount columns
+            moveTo(m_col + 1, row);
+            break;
+    }
+}
+
+void SaleGridController::enterOutsideEntryMode() {
+    if (m_col == SaleLines::Price || m_col == SaleLines::Amount) {
+        RecalcLines();
+    }
+    if (m_col < SaleLines::Remark) {
+        moveTo(m_col + 1, m_row);
+    } else if (m_row < m_lines.lastRow()) {
+        moveTo(SaleLines::Code, m_row + 1);
+    }
+}
+
+void SaleGridController::closeLine(int row) {
+    if (row == m_lines.lastRow()) {
+        m_lines.appendLine();
+    }
+    moveTo(SaleLines::Code, row + 1);
+}
+
+void SaleGridController::typeChar(QChar ch) {
+    if (!m_entryMode || !m_cellEditing) {
+        return;
+    }
+    if (m_col >= SaleLines::Unit && m_col <= SaleLines::Price && isFigureChar(ch)) {
+        m_lineDirty = true;
+    }
+    switch (m_col) {
+        case SaleLines::Code:
+            if (ch == u' ' && m_row != 1) {
+                copyCodeFromLineAbove();
+            } else {
+                editCell(ch);
+            }
+            break;
+        case SaleLines::Unit:
+            typeUnitDigit(ch);
+            break;
+        case SaleLines::Quantity:
+        case SaleLines::Discount:
+        case SaleLines::Price:
+            typeFigure(ch);
+            break;
+        case SaleLines::Remark:
+            editCell(ch);
+            break;
+        default:  // the amount and the name are never typed into
+            break;
+    }
+}
+
+void SaleGridController::typeUnitDigit(QChar ch) {
+    if (!isUnitDigit(ch)) {
+        return;
+    }
+    m_units.unitDigitTyped(m_row, m_lines.cell(m_row, SaleLines::Unit));
+    m_lines.setCell(m_row, SaleLines::Unit, QString(ch));
+    m_editing = true;
+}
+
+void SaleGridController::typeFigure(QChar ch) {
+    if (isFigureChar(ch)) {
+        editCell(ch);
+    }
+}
+
+void SaleGridController::editCell(QChar ch) {
+    QString text = m_lines.cell(m_row, m_col);
+    if (isErase(ch)) {
+        text = m_editing ? text.chopped(qMin<qsizetype>(1, text.size())) : QString();
+    } else if (ch.unicode() < 0x20) {
+        return;
+    } else {
+        text = m_editing ? text + ch : QString(ch);
+    }
+    m_editing = true;
+    m_lines.setCell(m_row, m_col, text);
+}
+
+void SaleGridController::copyCodeFromLineAbove() {
+    m_lines.setCell(m_row, SaleLines::Code, m_lines.cell(m_row - 1, SaleLines::Code));
+    m_editing = true;
+}
+
+bool SaleGridController::keyDown(int key, Qt::KeyboardModifiers modifiers) {
+    bool consumed = false;
+    guarded([&] {
+        if (modifiers & Qt::ControlModifier && (key == Qt::Key_A || key == Qt::Key_S)) {
+            key == Qt::Key_A ? m_actions.newDocument() : m_actions.settle();
+            consumed = true;
+        } else if (key == Qt::Key_Delete) {
+            consumed = deleteKey();
+        } else if (key >= Qt::Key_F1 && key <= Qt::Key_F35) {
+            consumed = true;  // the function keys work in the boxes, not in the grid
+        } else {
+            consumed = key == Qt::Key_Escape || moveKey(key);
+        }
+    });
+    return consumed;
+}
+
+bool SaleGridController::moveKey(int key) {
+    switch (key) {
+        case Qt::Key_Home:
+            moveTo(SaleLines::Code, m_row);
+            return true;
+        case Qt::Key_End:
+            moveTo(SaleLines::Remark, m_row);
+            return true;
+        case Qt::Key_Left:
+            moveTo(m_col - 1, m_row);
+            return true;
+        case Qt::Key_Right:
+            moveTo(m_col + 1, m_row);
+            return true;
+        case Qt::Key_Up:
+            moveTo(m_col, m_row - 1);
+            return true;
+        case Qt::Key_Down:
+            moveTo(m_col, m_row + 1);
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool SaleGridController::deleteKey() {
+    const bool editable = m_entryMode && m_cellEditing;
+    switch (m_col) {
+        case SaleLines::Code:
+            if (m_entryMode) {
+                blankLine();
+            }
+            break;
+        case SaleLines::Unit:
+        case SaleLines::Quantity:
+            m_lineDirty = m_lineDirty || m_entryMode;
+            if (editable) {
+                editCell(kDeleteChar);
+            }
+            break;
+        case SaleLines::Price:
+            if (m_actions.mayEditPrices()) {
+                m_lineDirty = m_lineDirty || m_entryMode;
+                if (editable) {
+                    editCell(kDeleteChar);
+                }
+            }
+            break;
+        case SaleLines::Amount:
+            if (m_entryMode && m_actions.mayEditPrices()) {
+                m_lineDirty = true;
+            }
+            if (editable) {
+                editCell(kDeleteChar);
+            }
+            break;
+        default:  // the discount, the name and the remark keep their characters
+            break;
+    }
+    return true;
+}
+
+void SaleGridController::blankLine() {
+    const QString zero = QStringLiteral("0.00");
+    for (const int column :
+         {SaleLines::Quantity, SaleLines::Price, SaleLines::Amount, SaleLines::Remark}) {
+        m_lines.setCell(m_row, column, zero);
+    }
+    for (const int column : {SaleLines::Code, SaleLines::Unit, SaleLines::Name}) {
+        m_lines.setCell(m_row, column, QString());
+    }
+}
+
+void SaleGridController::keyUp(int key) {
+    Q_UNUSED(key);
+    if (m_entryMode && m_col == SaleLines::Unit) {
+        guarded([&] { moveTo(SaleLines::Quantity, m_row); });
+    }
+}
+
+void SaleGridController::clickedOrLeft() {
+    guarded([&] {
+        if (m_lineDirty) {
+            RecalcLines();
+        }
+        m_lineDirty = false;
+        if (m_entryMode) {
+            m_actions.setSearchButtonVisible(m_col == SaleLines::Code);
+        }
+    });
+}
+
+void SaleGridController::entered() {
+    m_actions.gridEntered();
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "common/productsearch.h"
+#include "sale/linecalculator.h"
+#include "sale/lineunits.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class Messages;
+class ProductQueries;
+class SaleLines;
+class SaleScreenActions;
+
+// The line grid's rules: the current cell and the steps that run when it changes, Enter in
+// each column, what may be typed where, and the key rules (Delete, Home, End, arrows, Ctrl+A,
+// Ctrl+S). The grid widget forwards its keys and clicks here and shows the current cell this
+// reports; the code box and the screen move the cursor through it.
+//
+// Typing models the grid's in-place editor: the first character typed into a cell acts on the
+// whole text (a character replaces it, Backspace or Delete empties it), the following ones act
+// on its end (a character is appended, Backspace or Delete removes the last one). Moving the
+// cursor ends the edit.
+class SaleGridController : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr QChar kEnter = u'\r';
+    static constexpr QChar kBackspace = u'\b';
+    // Ctrl+Backspace, the delete character the figure columns accept.
+    static constexpr QChar kDeleteChar = QChar(0x7F);
+
+    SaleGridController(SaleLines& lines, ProductQueries& queries, SaleScreenActions& actions,
+                       Messages& messages, QObject* parent = nullptr);
+
+    SaleLines& lines() { return m_lines; }
+    LineUnits& units() { return m_units; }
+
+    int CurCol() const { return m_col; }
+    int CurRow() const { return m_row; }
+    bool codeEntered() const { return m_codeEntered; }
+    bool unitKeyed() const { return m_unitKeyed; }
+    bool lineDirty() const { return m_lineDirty; }
+    // A new document starts with no line being entered.
+    void clearEntryFlags();
+
+    // Entry mode: the document on the screen is being entered (the save button is enabled).
+    bool entryMode() const { return m_entryMode; }
+    void setEntryMode(bool on) { m_entryMode = on; }
+    // Cell editing: the grid accepts typing.
+    bool cellEditing() const { return m_cellEditing; }
+    void setCellEditing(bool on) { m_cellEditing = on; }
+    bool returnMode() const { return m_returnMode; }
+    void setReturnMode(bool on);
+    // DisplayEnabled: "1" sends prices to the customer display.
+    const QString& displayEnabled() const { return m_displayEnabled; }
+    void setDisplayEnabled(const QString& value) { m_displayEnabled = value; }
+    bool displayOn() const { return m_displayEnabled == QLatin1String("1"); }
+    double grandTotal() const { return m_grandTotal; }
+    // The products of the last LookupProductCode (the chooser lists them).
+    const QList<ProductMatch>& productMatches() const { return m_matches; }
+
+    // Moves the cursor; when the cell changes, the cell-selection steps run.
+    void moveTo(int column, int row);
+    // Puts the cursor without running the steps (the lines were replaced).
+    void placeCursor(int column, int row);
+    void RecalcLines();
+    void ClearLines();
+    // FillLineFromProduct on the current line, from its code or from a product picked in the
+    // chooser, then the unit choices; false when the discount could not be read.
+    bool fillCurrentLine(const std::optional<QString>& pickedCode = std::nullopt);
+    // Fills the product list for a typed text; the number of products found. A failing
+    // look-up leaves the list as it was.
+    int LookupProductCode(const QString& text);
+
+    // Keys forwarded by the grid. keyDown is true when it consumed the key (no character
+    // follows); keyPress takes the character (Enter is kEnter).
+    bool keyDown(int key, Qt::KeyboardModifiers modifiers);
+    void keyPress(QChar ch);
+    void keyUp(int key);
+    // A click on the grid, or the focus leaving it.
+    void clickedOrLeft();
+    void entered();
+
+Q_SIGNALS:
+    void currentCellChanged(int row, int column);
+
+private:
+    template <typename Step>
+    void guarded(Step step);
+    void selectionSteps();
+    void enterKey();
+    void enterInEntryMode();
+    void enterOutsideEntryMode();
+    void closeLine(int row);
+    void typeChar(QChar ch);
+    void typeFigure(QChar ch);
+    void typeUnitDigit(QChar ch);
+    void editCell(QChar ch);
+    void copyCodeFromLineAbove();
+    bool deleteKey();
+    void blankLine();
+    bool moveKey(int key);
+
+    SaleLines& m_lines;
+    ProductQueries& m_queries;
+    SaleScreenActions& m_actions;
+    Messages& m_messages;
+    LineUnits m_units;
+    LineCalculator m_calculator;
+
+    int m_col = 1;
+    int m_row = 1;
+    bool m_editing = false;
+    bool m_codeEntered = false;
+    bool m_unitKeyed = false;
+    bool m_lineDirty = false;
+    bool m_entryMode = false;
+    bool m_cellEditing = false;
+    bool m_returnMode = false;
+    QString m_displayEnabled;
+    double m_grandTotal = 0;
+    QList<ProductMatch> m_matches;
+};

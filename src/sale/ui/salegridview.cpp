@@ -1,0 +1,186 @@
+#include "sale/ui/salegridview.h"
+
+#include "sale/salegridcontroller.h"
+#include "sale/salelines.h"
+#include "sale/ui/salegriddelegate.h"
+
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace {
+
+// An Enter key a scan queued: the grid handles it without first delivering the others.
+class QueuedEnter : public QKeyEvent {
+public:
+    QueuedEnter()
+        : QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")) {}
+};
+
+bool isLineCell(const QModelIndex& index) {
+    return index.isValid() && index.row() >= 1 && index.column() >= 1;
+}
+
+bool isWindowChange(Qt::FocusReason reason) {
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+
+}  // namespace
+
+SaleGridView::SaleGridView(SaleGridController& controller, SaleLines& lines, QWidget* parent)
+    : QTableView(parent), m_controller(controller) {
+    setObjectName(QStringLiteral("grid1"));
+    setModel(&lines);
+    setItemDelegate(new SaleGridDelegate(this));
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
+    setRowHidden(0, true);
+    verticalHeader()->hide();
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(20);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    const int widths[] = {25, 117, 57, 65, 64, 73, 98, 393, 35};
+    for (int column = 0; column < SaleLines::ColumnCount; ++column) {
+        horizontalHeader()->resizeSection(column, widths[column]);
+    }
+    connect(&controller, &SaleGridController::currentCellChanged, this, &SaleGridView::showCursor);
+    showCursor(controller.CurRow(), controller.CurCol());
+}
+
+void SaleGridView::queueEnters(int count) {
+    for (int i = 0; i < count; ++i) {
+        QCoreApplication::postEvent(this, new QueuedEnter);
+    }
+}
+
+void SaleGridView::deliverQueuedEnters() {
+    QCoreApplication::sendPostedEvents(this, QEvent::KeyPress);
+}
+
+void SaleGridView::setRowFollowers(QWidget* unitPrompt, QWidget* searchButton) {
+    m_unitPrompt = unitPrompt;
+    m_searchButton = searchButton;
+    placeFollowers();
+}
+
+void SaleGridView::showCursor(int row, int column) {
+    const QModelIndex index = model()->index(row, column);
+    setCurrentIndex(index);
+    scrollTo(index);
+    placeFollowers();
+}
+
+void SaleGridView::placeFollowers() {
+    const QModelIndex current = model()->index(m_controller.CurRow(), m_controller.CurCol());
+    const QPoint origin = viewport()->pos();
+    const int top = visualRect(current).top() + origin.y();
+    if (m_unitPrompt) {
+        const int left = columnViewportPosition(SaleLines::Unit) + origin.x();
+        m_unitPrompt->move(left, top + 16);
+    }
+    if (m_searchButton) {
+        const int right = columnViewportPosition(SaleLines::Unit) + origin.x();
+        m_searchButton->move(right - m_searchButton->width(), top);
+    }
+}
+
+void SaleGridView::keyPressEvent(QKeyEvent* event) {
+    if (!dynamic_cast<QueuedEnter*>(event)) {
+        deliverQueuedEnters();
+    }
+    event->accept();
+    const int key = event->key();
+    if (m_controller.keyDown(key, event->modifiers())) {
+        return;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        m_controller.keyPress(SaleGridController::kEnter);
+    } else if (key == Qt::Key_Backspace) {
+        const bool ctrl = event->modifiers() & Qt::ControlModifier;
+        m_controller.keyPress(ctrl ? SaleGridController::kDeleteChar
+                                   : SaleGridController::kBackspace);
+    } else if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+        movePage(key == Qt::Key_PageUp ? -1 : 1);
+    } else {
+        typeText(event->text());
+    }
+}
+
+void SaleGridView::typeText(const QString& text) {
+    for (const QChar ch : text) {
+        if (ch.unicode() >= 0x20 && ch != SaleGridController::kDeleteChar) {
+            m_controller.keyPress(ch);
+        }
+    }
+}
+
+void SaleGridView::movePage(int direction) {
+    const int rows = qMax(1, viewport()->height() / verticalHeader()->defaultSectionSize());
+    m_controller.moveTo(m_controller.CurCol(), m_controller.CurRow() + direction * rows);
+}
+
+void SaleGridView::inputMethodEvent(QInputMethodEvent* event) {
+    // Chinese typed through an input method arrives committed, not as keys.
+    deliverQueuedEnters();
+    typeText(event->commitString());
+    event->accept();
+}
+
+void SaleGridView::keyReleaseEvent(QKeyEvent* event) {
+    event->accept();
+    if (!event->isAutoRepeat()) {
+        m_controller.keyUp(event->key());
+    }
+}
+
+void SaleGridView::mousePressEvent(QMouseEvent* event) {
+    deliverQueuedEnters();
+    setFocus(Qt::MouseFocusReason);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (isLineCell(index)) {
+        m_controller.moveTo(index.column(), index.row());
+    }
+    m_controller.clickedOrLeft();
+    event->accept();
+}
+
+void SaleGridView::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+}
+
+void SaleGridView::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+}
+
+void SaleGridView::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
+}
+
+void SaleGridView::focusInEvent(QFocusEvent* event) {
+    QTableView::focusInEvent(event);
+    if (!isWindowChange(event->reason())) {
+        m_controller.entered();
+    }
+}
+
+void SaleGridView::focusOutEvent(QFocusEvent* event) {
+    QTableView::focusOutEvent(event);
+    if (!isWindowChange(event->reason())) {
+        m_controller.clickedOrLeft();
+    }
+}
+
+void SaleGridView::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    placeFollowers();
+}
+
+void SaleGridView::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    placeFollowers();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QTableView>
+
+class SaleGridController;
+class SaleLines;
+
+// grid1, the line grid. Shows the sale lines (row 0 as the column headers, column 0 the row
+// numbers) and the controller's current cell in blue; hands every key and click to the
+// controller and runs no rule of its own. A scan's Enter keys are posted to it and handled
+// after the scan, in order; keys that reach it directly are handled after those still queued.
+class SaleGridView : public QTableView {
+    Q_OBJECT
+
+public:
+    static inline const QColor kCurrentCell{111, 111, 255};
+
+    SaleGridView(SaleGridController& controller, SaleLines& lines, QWidget* parent = nullptr);
+
+    // Posts Enter keys to the grid, delivered after the current handler has returned.
+    void queueEnters(int count);
+    // Delivers the queued Enter keys now: the code box calls it before any key of its own, so
+    // a scan typed before they were delivered is handled after them.
+    void deliverQueuedEnters();
+    // Widgets over the grid that follow the current row: the unit prompt 16 pixels below the
+    // row's top, the search button at its top.
+    void setRowFollowers(QWidget* unitPrompt, QWidget* searchButton);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void showCursor(int row, int column);
+    void placeFollowers();
+    void typeText(const QString& text);
+    void movePage(int direction);
+
+    SaleGridController& m_controller;
+    QWidget* m_unitPrompt = nullptr;
+    QWidget* m_searchButton = nullptr;
+};

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+// A pseudo-terminal whose slave stands in for the customer display's serial port; the test
+// reads from the master what the display received. The test holds the slave open itself, so
+// the bytes stay readable after the screen has let go of the port.
+class PseudoTerminal {
+public:
+    PseudoTerminal() {
+        char name[256] = {};
+        if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0) {
+            return;
+        }
+        m_path = QString::fromLocal8Bit(name);
+        termios tio{};
+        ::tcgetattr(m_master, &tio);
+        ::cfmakeraw(&tio);
+        ::tcsetattr(m_master, TCSANOW, &tio);
+    }
+    ~PseudoTerminal() {
+        ::close(m_master);
+        ::close(m_slave);
+    }
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+    const QString& path() const { return m_path; }
+
+    // Everything up to and including `end`; stops early when nothing more arrives for a few
+    // seconds (a frame that never comes).
+    QByteArray readThrough(const QByteArray& end) const {
+        QByteArray out;
+        while (!out.endsWith(end)) {
+            pollfd pfd{m_master, POLLIN, 0};
+            if (::poll(&pfd, 1, 5000) <= 0) {
+                break;
+            }
+            char buffer[256];
+            const ssize_t got = ::read(m_master, buffer, sizeof buffer);
+            if (got <= 0) {
+                break;
+            }
+            out.append(buffer, got);
+        }
+        return out;
+    }
+
+private:
+    int m_master = -1;
+    int m_slave = -1;
+    QString m_path;
+};
+
+// The two frames of one display update: the value, then the lamp of the mode.
+inline QByteArray displayFrames(const QByteArray& value, char mode) {
+    return QByteArray(
+               "\x1B"
+               "QA") +
+           value + '\r' +
+           QByteArray(
+               "\x1B"
+               "s") +
+           mode;
+}

@@ -1,0 +1,161 @@
+#include "sale/ui/salescreenfixture.h"
+
+#include <QMap>
+
+namespace {
+
+using Lines = QList<QStringList>;
+
+const QString kUnregistered = QStringLiteral("此商品条形码还未登记!");
+
+class SaleScreenScanTest : public SaleScreenTest {
+protected:
+    void SetUp() override {
+        SaleScreenTest::SetUp();
+        openScreen();
+        ASSERT_TRUE(screen->started());
+    }
+    Lines lines() const {
+        Lines all;
+        for (int row = 1; row <= lineCount(); ++row) {
+            all << line(row);
+        }
+        return all;
+    }
+    static QStringList empty() { return QStringList(8); }
+    // The empty line at the end once a recalculation has been over it.
+    static QStringList recalculatedEmpty() { return {"", "", "0", "0.00", "0.00", "0.00", "", ""}; }
+};
+
+TEST_F(SaleScreenScanTest, AScanBecomesALineWithTheQuantityOfTheBox) {
+    setQuantity(QStringLiteral("2"));
+    scan(QStringLiteral("6901001"));
+    EXPECT_EQ(lines(), (Lines{{"P001", "瓶", "2", "1.00", "3.50", "7.00", "可乐", ""}, empty()}));
+    EXPECT_EQ(total(), QStringLiteral("7"));
+    EXPECT_EQ(cursor(), qMakePair(2, 1));
+    EXPECT_EQ(codeBox()->text(), QString());
+    EXPECT_TRUE(codeBox()->hasFocus());
+    EXPECT_TRUE(folder.messages.all().isEmpty());
+}
+
+TEST_F(SaleScreenScanTest, ASecondScanAddsToTheLineAndReturnModeNeverDoes) {
+    scan(QStringLiteral("6901001"));
+    scan(QStringLiteral("6901001"));
+    EXPECT_EQ(lines(), (Lines{{"P001", "瓶", "2", "1.00", "3.50", "7.00", "可乐", ""},
+                              recalculatedEmpty()}));
+    EXPECT_EQ(total(), QStringLiteral("7"));
+
+    scan(QStringLiteral("/-"));
+    EXPECT_TRUE(control<QLabel>("Label46")->isVisible());
+    scan(QStringLiteral("6901002"));
+    scan(QStringLiteral("6901002"));
+    const QStringList back = {"P002", "包", "-1", "1.00", "6.80", "-6.80", "饼干", ""};
+    EXPECT_EQ(line(2), back);
+    EXPECT_EQ(line(3), back);
+    EXPECT_EQ(total(), QStringLiteral("-6.6"));
+}
+
+TEST_F(SaleScreenScanTest, TheQuantityBoxGivesTheNewLineAndWhatARepeatAdds) {
+    setQuantity(QStringLiteral("3"));
+    scan(QStringLiteral("6901002"));
+    EXPECT_EQ(line(1)[2], QStringLiteral("3"));
+    scan(QStringLiteral("6901002"));
+    EXPECT_EQ(line(1), (QStringList{"P002", "包", "6", "1.00", "6.80", "40.80", "饼干", ""}));
+    EXPECT_EQ(lineCount(), 2);
+}
+
+TEST_F(SaleScreenScanTest, ALineInAnotherUnitIsNotMerged) {
+    scan(QStringLiteral("6901001"));
+    clickCell(1, SaleLines::Unit);
+    QTest::keyClick(grid(), Qt::Key_1);
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(grid(), Qt::Key_Return);
+    }
+    EXPECT_EQ(cursor(), qMakePair(2, 1));
+    scan(QStringLiteral("6901001"));
+    EXPECT_EQ(lines(), (Lines{{"P001", "件", "1", "1.00", "42.00", "42.00", "可乐", ""},
+                              {"P001", "瓶", "1", "1.00", "3.50", "3.50", "可乐", ""},
+                              empty()}));
+    EXPECT_EQ(total(), QStringLiteral("45.5"));
+}
+
+TEST_F(SaleScreenScanTest, AScanWithTheCursorOnALineWritesOverThatLine) {
+    scan(QStringLiteral("6901001"));
+    scan(QStringLiteral("6901002"));
+    clickCell(1, SaleLines::Code);
+    scan(QStringLiteral("6901003"));
+    EXPECT_EQ(lines(), (Lines{{"P003", "支", "1", "1.00", "2.00", "2.00", "牙刷", ""},
+                              {"P002", "包", "1", "1.00", "6.80", "6.80", "饼干", ""},
+                              recalculatedEmpty()}));
+    EXPECT_EQ(cursor(), qMakePair(2, 1));
+    EXPECT_EQ(total(), QStringLiteral("8.8"));
+}
+
+TEST_F(SaleScreenScanTest, BarcodesNoSingleProductHasAreRefusedAndChangeNothing) {
+    scan(QStringLiteral("6901002"));
+    const Lines before = lines();
+    const QString bad[] = {
+        QStringLiteral("6909999"),                        // two products share it
+        QStringLiteral("6901007"),                        // retired
+        QStringLiteral("69\"01'002"),                     // quotes
+        QStringLiteral("' or 1=1; delete from 商品 --"),  // SQL text
+        QString(4096, QLatin1Char('7')),                  // 4 KB
+        QStringLiteral("6901002\U0001F600"),              // outside GBK
+    };
+    for (const QString& text : bad) {
+        folder.messages.clear();
+        codeBox()->setText(text);
+        QTest::keyClick(codeBox(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(folder.messages.shown, QStringList{kUnregistered}) << text.left(20).toStdString();
+        EXPECT_EQ(lines(), before);
+        EXPECT_EQ(codeBox()->text(), QString());
+        EXPECT_EQ(total(), QStringLiteral("6.8"));
+    }
+    auto db = folder.openBusinessDatabase();
+    EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from 商品"))->toInt(), 17);
+}
+
+TEST_F(SaleScreenScanTest, ABurstOfScansGivesEveryLineInOrder) {
+    // Fifty codes as a scanner types them, with no event processing between: each scan's
+    // queued Enter keys must be handled before the next scan is.
+    QList<int> sequence;
+    for (int i = 0; i < 50; ++i) {
+        sequence << (i * i + 3 * i) % 10;
+    }
+    QList<int> order;
+    QMap<int, int> counts;
+    for (int product : sequence) {
+        if (!counts.contains(product)) {
+            order << product;
+        }
+        ++counts[product];
+        QTest::keyClicks(codeBox(), QStringLiteral("6902000%1").arg(product));
+        QTest::keyClick(codeBox(), Qt::Key_Return);
+    }
+    QCoreApplication::processEvents();
+
+    Lines expected;
+    double sum = 0;
+    for (int product : order) {
+        const int count = counts[product];
+        const int price = product + 1;
+        sum += count * price;
+        expected << QStringList{QStringLiteral("Q00%1").arg(product),
+                                "个",
+                                QString::number(count),
+                                "1.00",
+                                QStringLiteral("%1.00").arg(price),
+                                QStringLiteral("%1.00").arg(count * price),
+                                QStringLiteral("货品%1").arg(product),
+                                ""};
+    }
+    // The last scan was a repeat: its recalculation went over the empty line too.
+    ASSERT_GT(counts[sequence.last()], 1);
+    expected << recalculatedEmpty();
+    EXPECT_EQ(lines(), expected);
+    EXPECT_EQ(total(), QString::number(sum));
+    EXPECT_TRUE(folder.messages.all().isEmpty());
+}
+
+}  // namespace
