@@ -30,15 +30,24 @@ TEST_F(SaleGridControllerTest, TypingFollowsTheRulesOfEachColumn) {
         const char* text;  // the cell afterwards
         bool dirty;
     } cases[] = {
-        {1, 2, "abc", "abc", false},   {1, 1, "x", "x", false},  // the first character replaces the
-                                                                 // code
+        {1, 2, "abc", "abc", false},
+        {1, 1, "x", "x", false},     // the first character replaces the
+                                     // code
         {1, 2, " ", "P009", false},  // space copies the code of the line above
         {1, 1, " a", " a", false},   // not on line 1
-        {2, 1, "a", "瓶", false},      {2, 1, "0", "瓶", true},      {2, 1, ".", "瓶", true},
-        {2, 1, "2", "2", true},        {3, 1, "2.5", "2.5", true},   {3, 1, "25\b", "2", true},
+        {2, 1, "a", "瓶", false},
+        {2, 1, "0", "瓶", true},
+        {2, 1, ".", "瓶", true},
+        {2, 1, "2", "2", true},
+        {3, 1, "2.5", "2.5", true},
+        {3, 1, "25\b", "2", true},
         {3, 1, "\b", "", true},  // the first key acts on the whole text
-        {3, 1, "\x7f", "", true},      {3, 1, "a-", "1", false},     {4, 1, "0.9", "0.9", true},
-        {5, 1, "4", "4", true},        {6, 1, "5\b", "3.50", false}, {7, 1, "x", "可乐", false},
+        {3, 1, "\x7f", "", true},
+        {3, 1, "a-", "1", false},
+        {4, 1, "0.9", "0.9", true},
+        {5, 1, "4", "4", true},
+        {6, 1, "5\b", "3.50", false},
+        {7, 1, "x", "可乐", false},
         {8, 1, "赠品", "赠品", false},
     };
     for (const auto& c : cases) {
