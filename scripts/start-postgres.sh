@@ -5,7 +5,16 @@
 set -euo pipefail
 
 root=${1:?folder for the server}
-port=${FRONTDESK_PG_PORT:-55432}
+# The first free port from 55432 on, unless FRONTDESK_PG_PORT names one.
+port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+port=${FRONTDESK_PG_PORT:-}
+if [ -z "$port" ]; then
+    port=55432
+    while port_in_use "$port"; do
+        port=$((port + 1))
+        [ "$port" -lt 55532 ] || { echo "no free port for PostgreSQL" >&2; exit 1; }
+    done
+fi
 user=frontdesk
 password=frontdesk-test
 database=frontdesk_test

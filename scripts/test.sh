@@ -22,7 +22,9 @@ stop_postgres() {
     rm -rf "$pgroot"
 }
 trap stop_postgres EXIT
-eval "$(scripts/start-postgres.sh "$pgroot")"
+# Taken apart so that a server that does not start stops the run.
+pgenv=$(scripts/start-postgres.sh "$pgroot")
+eval "$pgenv"
 # With a server up, the engine-parameterised tests must run on it rather than skip.
 export FRONTDESK_REQUIRE_PG=1
 
