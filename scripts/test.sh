@@ -29,4 +29,5 @@ eval "$pgenv"
 export FRONTDESK_REQUIRE_PG=1
 
 cd "$build"
+echo "Engine-parameterised tests: $(ctest -N | grep -c '/Sqlite ') on SQLite, $(ctest -N | grep -c '/Postgres ') on PostgreSQL"
 ctest --output-on-failure -j "$(nproc)" "$@"

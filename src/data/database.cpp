@@ -167,6 +167,10 @@ bool Database::hasTable(const QString& name) {
 }
 
 void Database::begin() {
+    if (m_statementsCommitAlone) {
+        ++m_depth;
+        return;
+    }
     if (m_depth == 0) {
         // IMMEDIATE takes the write lock up front, so two tills never deadlock upgrading a
         // read lock; the busy timeout then queues them.
@@ -185,9 +189,11 @@ void Database::commit() {
     if (m_depth == 0) {
         throw DbError(QStringLiteral("commit without a transaction"));
     }
-    if (m_depth > 1) {
+    if (m_statementsCommitAlone || m_depth > 1) {
         --m_depth;
-        execPlain(m_dialect.releaseSavepoint(savepointName(m_depth)));
+        if (!m_statementsCommitAlone) {
+            execPlain(m_dialect.releaseSavepoint(savepointName(m_depth)));
+        }
         return;
     }
     const bool sqlite = m_dialect.engine() == SqlDialect::Engine::Sqlite;
@@ -210,6 +216,9 @@ void Database::rollback() {
         return;
     }
     --m_depth;
+    if (m_statementsCommitAlone) {
+        return;
+    }
     if (m_depth > 0) {
         const QString name = savepointName(m_depth);
         execPlain(m_dialect.rollbackToSavepoint(name));

@@ -52,6 +52,10 @@ public:
     void rollback();
     int transactionDepth() const { return m_depth; }
 
+    // Benchmarks only: run every statement in its own implicit transaction, as a program
+    // without transactions would, to measure what the guards save. Guards then do nothing.
+    void setStatementsCommitAlone(bool alone) { m_statementsCommitAlone = alone; }
+
     // Called before every statement this process runs, with its text. For tests that stop
     // the process at a chosen statement (crash safety); empty in the program.
     using StatementHook = void (*)(const QString& sql);
@@ -68,4 +72,5 @@ private:
     QString m_connectionName;
     SqlDialect m_dialect;
     int m_depth = 0;
+    bool m_statementsCommitAlone = false;
 };
