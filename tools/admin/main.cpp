@@ -23,7 +23,8 @@ struct Arguments {
     QCommandLineOption user{QStringLiteral("user"), QStringLiteral("Database user (ODBC)."),
                             QStringLiteral("user")};
     QCommandLineOption password{QStringLiteral("password"),
-                                QStringLiteral("Database password (ODBC)."),
+                                QStringLiteral("Database password (ODBC); better given in "
+                                               "$FRONTDESK_DB_PASSWORD."),
                                 QStringLiteral("password")};
     QCommandLineOption demo{QStringLiteral("demo"), QStringLiteral("Add the demo shop.")};
     QCommandLineOption products{QStringLiteral("products"),
@@ -82,8 +83,12 @@ int createDb(const QCommandLineParser& parser, const Arguments& a) {
     if (parser.isSet(a.sqlite)) {
         done = BusinessDbBuilder::buildSqlite(parser.value(a.sqlite), options, &error);
     } else {
-        done = BusinessDbBuilder::buildOdbc(parser.value(a.odbc), parser.value(a.user),
-                                            parser.value(a.password), options, &error);
+        // A password on the command line shows in the process list; the environment does not.
+        const QString password = parser.isSet(a.password)
+                                     ? parser.value(a.password)
+                                     : qEnvironmentVariable("FRONTDESK_DB_PASSWORD");
+        done = BusinessDbBuilder::buildOdbc(parser.value(a.odbc), parser.value(a.user), password,
+                                            options, &error);
     }
     if (!done) {
         err() << "create-db: " << error << Qt::endl;
