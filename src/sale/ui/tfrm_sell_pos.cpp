@@ -4,11 +4,23 @@
 #include "data/dberror.h"
 #include "data/tdata.h"
 #include "devices/cashdrawer.h"
+#include "documents/completedsale.h"
+#include "documents/documentstation.h"
+#include "documents/opendocumentdeletion.h"
+#include "documents/opendocuments.h"
+#include "documents/saledocumenterror.h"
+#include "documents/saledocumentheader.h"
+#include "documents/saledocumentwriter.h"
+#include "documents/settlementinputs.h"
+#include "documents/ui/tfrm_get_dang.h"
+#include "documents/ui/tfrm_xjshouk.h"
+#include "operators/operationlog.h"
 #include "operators/rights.h"
 #include "operators/ui/tfrmuserlogin.h"
 #include "platform/appcontext.h"
 #include "platform/messages.h"
 #include "platform/program.h"
+#include "sale/inputline.h"
 #include "sale/quantitybox.h"
 #include "sale/salescreenstart.h"
 #include "sale/ui/salegridview.h"
@@ -25,6 +37,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -37,6 +51,12 @@ const QString kStatusText = QStringLiteral(
     "退出收银系统");
 const QString kOperatorCaption = QStringLiteral("操 作 员：");
 const QString kClockCaption = QStringLiteral("操作时间：");
+const QString kNoDefaults = QStringLiteral("请先设置好POS销售默认参数!");
+const QString kNoMember = QStringLiteral("请输入会员姓名!");
+const QString kVoidQuestion = QStringLiteral("确实要作废本单据吗？");
+const QString kPrompt = QStringLiteral("提示");
+const QString kVoidApprovedElsewhere = QStringLiteral("此单据已被其他收银台审核，不能作废!");
+const QString kSaveApprovedElsewhere = QStringLiteral("此单据已被其他收银台审核，不能保存!");
 
 bool isEnterKey(const QKeyEvent* key) {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -60,7 +80,8 @@ Tfrm_sell_pos::Tfrm_sell_pos(AppContext& context, QWidget* parent)
       m_display(context.station),
       m_queries(context.data->db()),
       m_entry(m_lines, m_queries, *this, *context.messages),
-      m_codeEntry(m_entry, m_queries, *this, *context.messages) {
+      m_codeEntry(m_entry, m_queries, *this, *context.messages),
+      m_openDocuments(context.data->db()) {
     setObjectName(QStringLiteral("frm_sell_pos"));
     setWindowTitle(QStringLiteral("前台收银"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -289,6 +310,11 @@ void Tfrm_sell_pos::buildHiddenHolders() {
     ComboBox4->addItems({QStringLiteral("销售"), QStringLiteral("销售赠送"), QStringLiteral("样品"),
                          QStringLiteral("返利"), QStringLiteral("自用")});
     ComboBox5 = addComboBox(Panel9, QStringLiteral("ComboBox5"));
+    // They hold whatever a loaded document carries, listed or not.
+    for (QComboBox* box : {ComboBox2, ComboBox3, ComboBox4, ComboBox5}) {
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+    }
     CheckBox2 = addCheckBox(Panel9, QStringLiteral("CheckBox2"), QStringLiteral("售价更改 "));
     CheckBox2->setChecked(true);
     CheckBox3 = addCheckBox(Panel9, QStringLiteral("CheckBox3"), QString());
@@ -327,6 +353,8 @@ void Tfrm_sell_pos::buildToolBar() {
         button->setEnabled(QString::fromLatin1(name).startsWith(u'T'));
     }
     SBO1BC = ToolBar1->findChild<QToolButton*>(QStringLiteral("SBO1BC"));
+    TBO5B = ToolBar1->findChild<QToolButton*>(QStringLiteral("TBO5B"));
+    TBO18C = ToolBar1->findChild<QToolButton*>(QStringLiteral("TBO18C"));
 }
 
 void Tfrm_sell_pos::arrangeTabOrder() {
@@ -396,6 +424,12 @@ void Tfrm_sell_pos::FormCreate() {
 }
 
 void Tfrm_sell_pos::showEvent(QShowEvent* event) {
+    // Without a window manager the maximised state is not applied: the screen is given the
+    // whole available area itself.
+    const QScreen* shown = screen();
+    if (!event->spontaneous() && shown) {
+        setGeometry(shown->availableGeometry());
+    }
     QDialog::showEvent(event);
     if (!m_showRun) {
         m_showRun = true;
@@ -559,7 +593,12 @@ void Tfrm_sell_pos::TBO5BClick() {
     Edit9->setText(now.toString(QStringLiteral("yyyy-MM-dd")));
     Edit10->setText(now.toString(QStringLiteral("hh:mm:ss")));
     m_entry.clearEntryFlags();
+    // The warehouse box has no items: a new document leaves it empty, whatever a loaded
+    // document put there.
     ComboBox3->setCurrentIndex(0);
+    if (ComboBox3->count() == 0) {
+        ComboBox3->clearEditText();
+    }
     grid1->setEnabled(true);
     m_entry.setCellEditing(true);
     ClearLines();
@@ -571,24 +610,333 @@ void Tfrm_sell_pos::TBO5BClick() {
     Txminput->setFocus();
 }
 
+// The checkout: the sale is saved, then settled in the settlement dialog. A booked settlement
+// has also approved the sale (stock, receivable and receipt, in the same transaction) and the
+// next document starts; otherwise the cashier is back in entry mode on the stored sale.
 void Tfrm_sell_pos::SBO1BCClick() {
-    // The checkout (save and settle) is wired here when the document saving is built.
+    RecalcLines();
+    if (GrandTotal() <= 0) {
+        TBO5BClick();
+        return;
+    }
+    if (!readyToSave() || !SaveSaleDocument()) {
+        return;
+    }
+    if (CheckBox5->isChecked() && GrandTotal() > 0) {
+        settleSavedDocument();
+    }
+    stepThroughUnitColumn();
+}
+
+// What the checkout and the hold check before saving; false when the member is missing.
+bool Tfrm_sell_pos::readyToSave() {
+    if (Edit2->text().isEmpty()) {
+        Edit2->setText(QStringLiteral("0"));
+    }
+    if (CheckBox4->isChecked() && Edit3->text().trimmed().isEmpty() &&
+        Edit4->text().trimmed().isEmpty()) {
+        m_context.messages->show(kNoMember);
+        Edit3->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool Tfrm_sell_pos::posDefaultsSet() const {
+    return !PosWarehouse.trimmed().isEmpty() && !PayDestination.trimmed().isEmpty();
+}
+
+// Stores the document on the screen and leaves entry mode. False when nothing was stored: the
+// cashier has been told why, and the operation goes no further.
+bool Tfrm_sell_pos::SaveSaleDocument() {
+    SaleDocumentHeader header = documentHeader();
+    SaveResult result;
+    try {
+        result = SaleDocumentWriter(businessDb(m_context), documentStation())
+                     .SaveSaleDocument(header, m_lines, QDateTime::currentDateTime());
+    } catch (const DbError& e) {
+        m_context.messages->error(e.message());
+        return false;
+    } catch (const SaleDocumentError& e) {
+        m_context.messages->error(e.message());
+        return false;
+    }
+    if (result.outcome == SaveOutcome::ApprovedElsewhere) {
+        // The customer has paid at another till: this sale is done.
+        m_context.messages->show(kSaveApprovedElsewhere);
+        TBO5BClick();
+        return false;
+    }
+    // Another till may have taken the number first: the document carries the one it is
+    // stored under.
+    Label20->setText(result.number);
+    ReloadOpenDocuments();
+    m_openDocuments.last();
+    m_entry.setCellEditing(false);
+    SetToolButtonsEnabled(u'S', 1, false);
+    SetInputsEnabled(false);
+    Edit14->setText(header.memberDiscount);
+    return true;
+}
+
+void Tfrm_sell_pos::settleSavedDocument() {
+    const SaleDocumentHeader header = documentHeader();
+    SettlementInputs inputs;
+    inputs.dueText = txtedit->text().trimmed();
+    inputs.SettlementDocNo = Label20->text().trimmed();
+    inputs.account = PayDestination;
+    if (CheckBox4->isChecked()) {
+        inputs.cardNo = Edit1->text().trimmed();
+    }
+    inputs.displayEnabled = m_entry.displayOn();
+    inputs.display = &m_display;
+    Database& db = businessDb(m_context);
+    const QString shortDateFormat = m_context.station.shortDateFormat;
+    const auto book = [&](const SettlementRequest& request) {
+        return CompletedSale(db, shortDateFormat)
+            .complete(header, m_lines, request, QDateTime::currentDateTime());
+    };
+    Tfrm_xjshouk dialog(m_context, inputs, book, this);
+    dialog.exec();
+    if (dialog.SettledFlag != 1) {
+        reopenSavedDocument(inputs.SettlementDocNo);
+        return;
+    }
+    PayDestination = dialog.PayDestination;
+    SetToolButtonsEnabled(u'C', 2, false);
+    ReloadOpenDocuments();
+    TBO5BClick();
+}
+
+// The sale stays an open document and comes back in entry mode: the very document saved, also
+// when the list's last one is another (a later number from another till, or the document of
+// an earlier recall). One that is no longer open (nothing could be stored) leaves a new
+// document.
+void Tfrm_sell_pos::reopenSavedDocument(const QString& number) {
+    bool open = false;
+    try {
+        open = m_openDocuments.bringIn(number);
+    } catch (const DbError& e) {
+        m_context.messages->error(e.message());
+    }
+    if (!open) {
+        TBO5BClick();
+        return;
+    }
+    GoToOpenDocument(OpenDocumentKind::Saved);
+    TBO18CClick();
+}
+
+// The cursor through the unit column and back, as the checkout and the hold end.
+void Tfrm_sell_pos::stepThroughUnitColumn() {
+    m_entry.moveTo(SaleLines::Unit, m_entry.CurRow());
+    m_entry.moveTo(SaleLines::Code, m_entry.CurRow());
+}
+
+SaleDocumentHeader Tfrm_sell_pos::documentHeader() const {
+    SaleDocumentHeader header;
+    header.number = Label20->text();
+    header.cardNo = Edit1->text();
+    header.memberName = Edit3->text();
+    header.memberLevel = Edit4->text();
+    header.memberDiscount = Edit14->text();
+    header.warehouseBox = ComboBox3->currentText();
+    header.account = ComboBox2->currentText();
+    header.quantityTotal = Edit6->text();
+    header.totalText = txtedit->text();
+    header.hiddenAmount = Edit2->text();
+    header.date = Edit9->text();
+    header.time = Edit10->text();
+    header.operatorName = Edit11->text();
+    header.salesperson = ComboBox1->currentText();
+    header.summary = ComboBox4->currentText();
+    header.remark = ComboBox5->currentText();
+    header.invoice = Edit5->text();
+    header.docEditMode = DocEditMode;
+    header.posWarehouse = PosWarehouse;
+    header.signedOnName = OperatorName;
+    header.signedOnNo = OperatorNo;
+    return header;
+}
+
+DocumentStation Tfrm_sell_pos::documentStation() const {
+    return DocumentStation{m_context.data->accountSetFolder(), m_context.station.shortDateFormat,
+                           computerName()};
 }
 
 void Tfrm_sell_pos::TBO19CClick() {
-    // Voiding the current document is wired here when held documents are built.
+    if (!m_context.messages->askYesNo(kVoidQuestion, kPrompt, false)) {
+        return;
+    }
+    const QString number = Label20->text().trimmed();
+    if (number.isEmpty() || !voidDocument(number)) {
+        return;
+    }
+    ReloadOpenDocuments();
+    TBO5BClick();
+    Txminput->clear();
+    Txminput->setFocus();
+}
+
+// Deletes the stored document `number`; false when the database refused (reported).
+bool Tfrm_sell_pos::voidDocument(const QString& number) {
+    // A new document in entry mode has never been saved. A stored one under its number is
+    // another sale, started in the same second here or at another till: it stays.
+    if (DocEditMode == QStringLiteral("0") && m_entry.entryMode()) {
+        return true;
+    }
+    try {
+        if (OpenDocumentDeletion::deleteOpenDocument(businessDb(m_context), number) ==
+            DeleteOutcome::ApprovedElsewhere) {
+            m_context.messages->show(kVoidApprovedElsewhere);
+        }
+    } catch (const DbError& e) {
+        m_context.messages->error(e.message());
+        return false;
+    }
+    return true;
 }
 
 void Tfrm_sell_pos::TBO2BClick() {
-    // The previous unsettled document is wired here when held documents are built.
+    stepToOpenDocument(OpenDocumentKind::Previous);
 }
 
 void Tfrm_sell_pos::TBO3BClick() {
-    // The next unsettled document is wired here when held documents are built.
+    stepToOpenDocument(OpenDocumentKind::Next);
+}
+
+void Tfrm_sell_pos::TBO4BClick() {
+    GoToOpenDocument(OpenDocumentKind::Last);
+}
+
+void Tfrm_sell_pos::stepToOpenDocument(OpenDocumentKind kind) {
+    GoToOpenDocument(kind);
+    reopenOrStartNew();
+    Txminput->setFocus();
+}
+
+// After a move through the list: the document found is reopened for change, and an empty list
+// gives a new document. A recall whose dialog closed without a choice has disabled both.
+void Tfrm_sell_pos::reopenOrStartNew() {
+    if (!m_openDocuments.isEmpty() && TBO18C->isEnabled()) {
+        TBO18CClick();
+    } else if (m_openDocuments.isEmpty() && TBO5B->isEnabled()) {
+        TBO5BClick();
+    }
+}
+
+// Shows an open document out of entry mode; false when the list is empty.
+bool Tfrm_sell_pos::GoToOpenDocument(OpenDocumentKind kind) {
+    if (kind == OpenDocumentKind::Recall) {
+        try {
+            m_openDocuments.selectRecalled();
+        } catch (const DbError& e) {
+            m_context.messages->error(e.message());
+        }
+    }
+    Panel8->hide();
+    if (m_openDocuments.isEmpty()) {
+        SetToolButtonsEnabled(u'C', 2, false);
+        return false;
+    }
+    grid1->setEnabled(true);
+    m_entry.setCellEditing(false);
+    SetToolButtonsEnabled(u'T', 1, true);
+    switch (kind) {
+        case OpenDocumentKind::Previous:
+            m_openDocuments.previous();
+            break;
+        case OpenDocumentKind::Next:
+            m_openDocuments.next();
+            break;
+        case OpenDocumentKind::Last:
+            m_openDocuments.last();
+            break;
+        case OpenDocumentKind::Recall:
+            return true;
+        case OpenDocumentKind::Saved:
+            break;
+    }
+    LoadDocumentToGrid();
+    return true;
+}
+
+// The list's current document onto the screen: its header boxes and its lines.
+void Tfrm_sell_pos::LoadDocumentToGrid() {
+    Edit13->clear();
+    const StoredDocument* document = m_openDocuments.current();
+    if (!document) {
+        loadFailed();
+        return;
+    }
+    showStoredHeader(*document);
+    QList<QStringList> stored;
+    try {
+        stored = OpenDocuments(businessDb(m_context)).lines(document->number);
+    } catch (const DbError& e) {
+        m_context.messages->error(e.message());
+        loadFailed();
+        return;
+    }
+    ClearLines();
+    OpenDocuments::fillGrid(m_lines, stored);
+    m_entry.placeCursor(m_entry.CurCol(), 1);
+    RecalcLines();
+}
+
+void Tfrm_sell_pos::showStoredHeader(const StoredDocument& document) {
+    Label20->setText(document.number);
+    Edit11->setText(document.operatorName);
+    ComboBox1->setCurrentText(document.salesperson);
+    ComboBox2->setCurrentText(document.account);
+    Edit2->setText(document.hiddenAmount);
+    Edit5->setText(document.invoice);
+    ComboBox4->setCurrentText(document.summary);
+    Edit1->setText(document.cardNo);
+    ComboBox3->setCurrentText(document.warehouseBox);
+    ComboBox5->setCurrentText(document.remark);
+    Edit8->setText(document.statusText());
+    Edit9->setText(document.date);
+    Edit10->setText(document.time);
+}
+
+void Tfrm_sell_pos::loadFailed() {
+    txtedit->clear();
+    Edit6->clear();
+}
+
+// Reopen for change: the document shown goes back into entry mode under its own number, dated
+// now, with an input line to go on with.
+void Tfrm_sell_pos::TBO18CClick() {
+    BitBtn2->show();
+    CheckBox1->setChecked(false);
+    Panel8->hide();
+    DocEditMode = QStringLiteral("1");
+    SetToolButtonsEnabled(u'S', 1, true);
+    m_entry.setCellEditing(true);
+    SetInputsEnabled(true);
+    m_openDocuments.locate(Label20->text());
+    // Its recalculation also clears UnitKeyed.
+    LoadDocumentToGrid();
+    for (QLineEdit* box : {Edit6, txtedit}) {
+        if (box->text().isEmpty()) {
+            box->setText(QStringLiteral("0"));
+        }
+    }
+    if (const auto row = InputLine::give(m_lines)) {
+        m_entry.placeCursor(SaleLines::Code, *row);
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    Edit9->setText(now.toString(QStringLiteral("yyyy-MM-dd")));
+    Edit10->setText(now.toString(QStringLiteral("hh:mm:ss")));
 }
 
 void Tfrm_sell_pos::ReloadOpenDocuments() {
-    // The open-document list is read here when held documents are built.
+    try {
+        m_openDocuments.reload();
+    } catch (const DbError& e) {
+        m_context.messages->error(e.message());
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -648,8 +996,8 @@ bool Tfrm_sell_pos::functionKeyDown(QKeyEvent* event) {
 }
 
 void Tfrm_sell_pos::BitBtn8Click() {
-    if (PosWarehouse.trimmed().isEmpty() || PayDestination.trimmed().isEmpty()) {
-        m_context.messages->show(QStringLiteral("请先设置好POS销售默认参数!"));
+    if (!posDefaultsSet()) {
+        m_context.messages->show(kNoDefaults);
         return;
     }
     SBO1BCClick();
@@ -677,13 +1025,36 @@ void Tfrm_sell_pos::BitBtn13Click() {
     afterOperation(false);
 }
 
+// Recall: the screen is cleared, and the held order the cashier chooses is reopened.
 void Tfrm_sell_pos::BitBtn12Click() {
-    // Recalling a held sale is wired here when held documents are built.
+    GoToOpenDocument(OpenDocumentKind::Recall);
+    BitBtn11Click();
+    {
+        Tfrm_get_dang dialog(m_context, OperatorName, this);
+        if (dialog.exec() == QDialog::Accepted && dialog.documentChosen()) {
+            m_openDocuments.setRecalledDocNo(dialog.RecalledDocNo());
+            GoToOpenDocument(OpenDocumentKind::Recall);
+            LoadDocumentToGrid();
+        }
+    }
+    reopenOrStartNew();
     afterOperation(true);
 }
 
+// Hold: the sale is stored as an open document and a new one starts.
 void Tfrm_sell_pos::BitBtn7Click() {
-    // Holding the sale is wired here when held documents are built.
+    if (!posDefaultsSet()) {
+        m_context.messages->show(kNoDefaults);
+        return;
+    }
+    RecalcLines();
+    if (GrandTotal() > 0) {
+        if (!readyToSave() || !SaveSaleDocument()) {
+            return;
+        }
+        stepThroughUnitColumn();
+    }
+    TBO5BClick();
     afterOperation(true);
 }
 

@@ -4,6 +4,7 @@
 #include "operators/signontarget.h"
 #include "sale/codeentry.h"
 #include "sale/functionkeys.h"
+#include "sale/opendocumentlist.h"
 #include "sale/productqueries.h"
 #include "sale/salegridcontroller.h"
 #include "sale/salelines.h"
@@ -27,6 +28,9 @@ class QTimer;
 class QToolButton;
 class SaleGridView;
 struct AppContext;
+struct DocumentStation;
+struct SaleDocumentHeader;
+struct StoredDocument;
 
 // "前台收银", the full-screen sale screen. Created once an account set is open; shown, it asks
 // the operator to sign on, checks the front-desk right and defaults and starts the first
@@ -79,6 +83,8 @@ public:
     void TBO19CClick();
     void TBO2BClick();
     void TBO3BClick();
+    void TBO4BClick();
+    void TBO18CClick();
     // Button handlers.
     void BitBtn8Click();
     void BitBtn11Click();
@@ -162,8 +168,33 @@ private:
     bool Edit7KeyPress(QKeyEvent* event);
     void Edit7Exit();
 
-    // Operations built elsewhere and placeholders for those still to come.
+    // The document on the screen and the open documents.
+    enum class OpenDocumentKind {
+        Previous,
+        Next,
+        Last,
+        Recall,
+        // Where the list's cursor is: the document a cancelled settlement left open.
+        Saved,
+    };
+    bool GoToOpenDocument(OpenDocumentKind kind);
+    void LoadDocumentToGrid();
     void ReloadOpenDocuments();
+    bool SaveSaleDocument();
+    bool readyToSave();
+    bool posDefaultsSet() const;
+    void settleSavedDocument();
+    void reopenSavedDocument(const QString& number);
+    void stepToOpenDocument(OpenDocumentKind kind);
+    void reopenOrStartNew();
+    bool voidDocument(const QString& number);
+    void stepThroughUnitColumn();
+    SaleDocumentHeader documentHeader() const;
+    DocumentStation documentStation() const;
+    void showStoredHeader(const StoredDocument& document);
+    void loadFailed();
+
+    // Operations built elsewhere and placeholders for those still to come.
     void memberCheck();
 
     AppContext& m_context;
@@ -173,6 +204,7 @@ private:
     ProductQueries m_queries;
     SaleGridController m_entry;
     CodeEntry m_codeEntry;
+    OpenDocumentList m_openDocuments;
     ScaleLabelSettings m_scaleLabels;
     std::function<void()> m_releaseData;
     bool m_createFailed = false;
@@ -220,6 +252,8 @@ private:
     // Holders of document state the cashier never sees.
     QWidget* ToolBar1 = nullptr;
     QToolButton* SBO1BC = nullptr;
+    QToolButton* TBO5B = nullptr;
+    QToolButton* TBO18C = nullptr;
     QWidget* Panel9 = nullptr;
     QLabel* Label20 = nullptr;
     QLineEdit* Edit2 = nullptr;
