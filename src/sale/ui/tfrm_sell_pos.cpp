@@ -825,8 +825,9 @@ void Tfrm_sell_pos::reopenOrStartNew() {
     }
 }
 
-// Shows an open document out of entry mode; false when the list is empty.
-bool Tfrm_sell_pos::GoToOpenDocument(OpenDocumentKind kind) {
+// Shows an open document out of entry mode; an empty list leaves only the new document to
+// start.
+void Tfrm_sell_pos::GoToOpenDocument(OpenDocumentKind kind) {
     if (kind == OpenDocumentKind::Recall) {
         try {
             m_openDocuments.selectRecalled();
@@ -837,7 +838,7 @@ bool Tfrm_sell_pos::GoToOpenDocument(OpenDocumentKind kind) {
     Panel8->hide();
     if (m_openDocuments.isEmpty()) {
         SetToolButtonsEnabled(u'C', 2, false);
-        return false;
+        return;
     }
     grid1->setEnabled(true);
     m_entry.setCellEditing(false);
@@ -853,12 +854,11 @@ bool Tfrm_sell_pos::GoToOpenDocument(OpenDocumentKind kind) {
             m_openDocuments.last();
             break;
         case OpenDocumentKind::Recall:
-            return true;
+            return;
         case OpenDocumentKind::Saved:
             break;
     }
     LoadDocumentToGrid();
-    return true;
 }
 
 // The list's current document onto the screen: its header boxes and its lines.

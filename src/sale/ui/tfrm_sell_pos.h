@@ -177,7 +177,7 @@ private:
         // Where the list's cursor is: the document a cancelled settlement left open.
         Saved,
     };
-    bool GoToOpenDocument(OpenDocumentKind kind);
+    void GoToOpenDocument(OpenDocumentKind kind);
     void LoadDocumentToGrid();
     void ReloadOpenDocuments();
     bool SaveSaleDocument();

@@ -1,3 +1,4 @@
+#include "sale/ui/saledocumentscreen.h"
 #include "sale/ui/salescreenfixture.h"
 
 #include <QCheckBox>
@@ -119,7 +120,12 @@ TEST_F(SaleScreenGridTest, FunctionKeysWorkInTheBoxesAndNotInTheGrid) {
     QTest::keyClick(grid(), Qt::Key_F2);
     EXPECT_EQ(codeBox()->text(), QStringLiteral("123"));
     EXPECT_EQ(lineCount(), 2);
+    const auto settlementAsked = cancelWhenAsked();
     QTest::keyClick(codeBox(), Qt::Key_F8);
+    EXPECT_TRUE(*settlementAsked);
+    // The window system makes the screen active again once the dialog has gone.
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
     EXPECT_EQ(codeBox()->text(), QString());
     QTest::keyClick(quantityBox(), Qt::Key_F2);
     EXPECT_EQ(lineCount(), 1);
@@ -146,7 +152,11 @@ TEST_F(SaleScreenGridTest, TypedCommandsRunTheirOperations) {
     EXPECT_EQ(port.readAll(), QByteArray("\x1B\x70\x00\x3C\xFF", 5));
 
     for (const char* command : {">>", "<<", "[[", "//"}) {
+        // The checkout's settlement is cancelled: the sale comes back, stored.
+        const auto settlementAsked =
+            qstrcmp(command, "//") == 0 ? cancelWhenAsked() : std::make_shared<bool>(true);
         typeCommand(QString::fromLatin1(command));
+        EXPECT_TRUE(*settlementAsked) << command;
         EXPECT_EQ(codeBox()->text(), QString()) << command;
         EXPECT_EQ(lineCount(), 2) << command;
     }
