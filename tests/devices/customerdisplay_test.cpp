@@ -1,4 +1,5 @@
 #include "devices/customerdisplay.h"
+#include "support/pseudoterminal.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,70 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <memory>
 
 namespace {
 
-// A pseudo-terminal whose slave stands in for the display's serial port; the test reads what
-// the display receives from the master. The test keeps its own slave descriptor open, so the
-// bytes stay readable after the display lets go of the port.
-class PseudoTerminal {
-public:
-    PseudoTerminal() {
-        char name[256] = {};
-        if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0) {
-            return;
-        }
-        m_path = QString::fromLocal8Bit(name);
-        termios tio{};
-        ::tcgetattr(m_master, &tio);
-        ::cfmakeraw(&tio);
-        ::tcsetattr(m_master, TCSANOW, &tio);
-    }
-    ~PseudoTerminal() {
-        ::close(m_master);
-        ::close(m_slave);
-    }
-    PseudoTerminal(const PseudoTerminal&) = delete;
-    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
-
-    bool isOpen() const { return !m_path.isEmpty(); }
-    const QString& path() const { return m_path; }
-    int slave() const { return m_slave; }
-
-    // Up to `count` bytes; stops early when nothing more arrives within a few seconds.
-    QByteArray read(qsizetype count) const {
-        QByteArray out;
-        while (out.size() < count) {
-            pollfd pfd{m_master, POLLIN, 0};
-            if (::poll(&pfd, 1, 5000) <= 0) {
-                break;
-            }
-            char buffer[256];
-            const ssize_t got =
-                ::read(m_master, buffer, size_t(std::min<qsizetype>(count - out.size(), 256)));
-            if (got <= 0) {
-                break;
-            }
-            out.append(buffer, got);
-        }
-        return out;
-    }
-
-private:
-    int m_master = -1;
-    int m_slave = -1;
-    QString m_path;
-};
-
 QByteArray frames(const char* value, char mode) {
-    return QByteArray("\x1BQA") + value + '\r' + "\x1Bs" + mode;
+    return displayFrames(QByteArray(value), mode);
 }
 
 class CustomerDisplayTest : public ::testing::Test {

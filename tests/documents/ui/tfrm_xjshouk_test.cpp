@@ -18,6 +18,7 @@
 #include "sale/salelines.h"
 #include "settings/possettings.h"
 #include "support/programfolderfixture.h"
+#include "support/pseudoterminal.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,11 +34,6 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
-
-#include <poll.h>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -63,55 +59,8 @@ VALUES ('P02', '面包', '个', 3, 5, '否', '', 1, '', '', 0);
 UPDATE 银行帐户表 SET 期未额 = 1000 WHERE 账户名称 = '现金';
 )");
 
-// A pseudo-terminal whose slave stands in for the display's serial port; the test reads what
-// the display received from the master.
-class PseudoTerminal {
-public:
-    PseudoTerminal() {
-        char name[256] = {};
-        if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) == 0) {
-            m_path = QString::fromLocal8Bit(name);
-            termios tio{};
-            ::tcgetattr(m_master, &tio);
-            ::cfmakeraw(&tio);
-            ::tcsetattr(m_master, TCSANOW, &tio);
-        }
-    }
-    ~PseudoTerminal() {
-        ::close(m_master);
-        ::close(m_slave);
-    }
-    PseudoTerminal(const PseudoTerminal&) = delete;
-    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
-
-    const QString& path() const { return m_path; }
-
-    // Everything up to and including `end`; stops early when nothing more comes for a while.
-    QByteArray readThrough(const QByteArray& end) const {
-        QByteArray out;
-        while (!out.endsWith(end)) {
-            pollfd pfd{m_master, POLLIN, 0};
-            if (::poll(&pfd, 1, 5000) <= 0) {
-                break;
-            }
-            char buffer[256];
-            const ssize_t got = ::read(m_master, buffer, sizeof buffer);
-            if (got <= 0) {
-                break;
-            }
-            out.append(buffer, got);
-        }
-        return out;
-    }
-
-private:
-    int m_master = -1;
-    int m_slave = -1;
-    QString m_path;
-};
-
 QByteArray frames(const QByteArray& value, char mode) {
-    return QByteArray("\x1BQA") + value + '\r' + QByteArray("\x1Bs") + mode;
+    return displayFrames(value, mode);
 }
 
 QString describe(const SettlementRequest& r) {

@@ -2,9 +2,9 @@
 
 #include "operators/ui/tfrmuserlogin.h"
 #include "sale/saletestdata.h"
-#include "sale/ui/pseudoterminal.h"
 #include "sale/ui/tfrm_sell_pos.h"
 #include "support/programfolderfixture.h"
+#include "support/pseudoterminal.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -34,15 +34,34 @@ public:
     PseudoTerminal(const PseudoTerminal&) = delete;
     PseudoTerminal& operator=(const PseudoTerminal&) = delete;
 
+    bool isOpen() const { return !m_path.isEmpty(); }
     const QString& path() const { return m_path; }
+    int slave() const { return m_slave; }
+
+    // Up to `count` bytes; stops early when nothing more arrives within a few seconds.
+    QByteArray read(qsizetype count) const {
+        QByteArray out;
+        while (out.size() < count) {
+            if (!readable()) {
+                break;
+            }
+            char buffer[256];
+            const ssize_t got =
+                ::read(m_master, buffer, size_t(std::min<qsizetype>(count - out.size(), 256)));
+            if (got <= 0) {
+                break;
+            }
+            out.append(buffer, got);
+        }
+        return out;
+    }
 
     // Everything up to and including `end`; stops early when nothing more arrives for a few
     // seconds (a frame that never comes).
     QByteArray readThrough(const QByteArray& end) const {
         QByteArray out;
         while (!out.endsWith(end)) {
-            pollfd pfd{m_master, POLLIN, 0};
-            if (::poll(&pfd, 1, 5000) <= 0) {
+            if (!readable()) {
                 break;
             }
             char buffer[256];
@@ -56,6 +75,11 @@ public:
     }
 
 private:
+    bool readable() const {
+        pollfd pfd{m_master, POLLIN, 0};
+        return ::poll(&pfd, 1, 5000) > 0;
+    }
+
     int m_master = -1;
     int m_slave = -1;
     QString m_path;
