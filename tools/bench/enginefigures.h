@@ -1,0 +1,23 @@
+#pragma once
+
+#include "benchoptions.h"
+#include "samples.h"
+
+#include <QString>
+#include <QStringList>
+
+// What one engine's run measured, for the report.
+struct EngineFigures {
+    BenchEngine engine = BenchEngine::Sqlite;
+    // Products, stored documents and size on disk, as measured before the run.
+    QString database;
+    Samples scans;
+    // The same scans timed to the filled line before its repaint: the sale's own work.
+    Samples scansBeforeRepaint;
+    Samples checkouts;
+    Samples floors;
+    Samples aloneCheckouts;
+    // Things the reader of the figures must know (a floor that does not match the checkout,
+    // what a checkout sent, why a figure is missing).
+    QStringList notes;
+};

@@ -1,0 +1,326 @@
+#include "enginerun.h"
+
+#include "benchdatabase.h"
+#include "benchstation.h"
+#include "checkoutfloor.h"
+#include "data/database.h"
+#include "data/dberror.h"
+#include "data/tdata.h"
+#include "paintcounter.h"
+#include "sale/ui/tfrm_sell_pos.h"
+#include "salescreendriver.h"
+#include "statementcost.h"
+#include "statementlog.h"
+#include "synccost.h"
+
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+
+// Scans before the measured ones, so that the first figures do not include loading the
+// screen's code paths and the database's first pages.
+constexpr int kWarmUpScans = 20;
+
+QString megabytes(qint64 bytes) {
+    return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 0) + QStringLiteral(" MB");
+}
+
+// What an operation sent, by kind.
+QString breakdown(const QString& operation, const QStringList& statements) {
+    int writes = 0;
+    int reads = 0;
+    int savepoints = 0;
+    for (const QString& sql : statements) {
+        if (StatementLog::isWrite(sql)) {
+            ++writes;
+        } else if (StatementLog::isSavepointStep(sql)) {
+            ++savepoints;
+        } else if (sql.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive)) {
+            ++reads;
+        }
+    }
+    return QStringLiteral(
+               "%1 sent %2 statements: %3 writes, %4 reads, %5 savepoint steps, %6 other")
+        .arg(operation)
+        .arg(statements.size())
+        .arg(writes)
+        .arg(reads)
+        .arg(savepoints)
+        .arg(statements.size() - writes - reads - savepoints);
+}
+
+}  // namespace
+
+EngineRun::EngineRun(BenchEngine engine, const BenchOptions& options, BenchDatabase& database,
+                     std::optional<PgServer> server, QTextStream& log)
+    : m_engine(engine),
+      m_options(options),
+      m_database(database),
+      m_server(std::move(server)),
+      m_log(log) {}
+
+bool EngineRun::prepare(BenchStation& station, QString* error) {
+    if (!station.lay(error)) {
+        return false;
+    }
+    const bool ready = m_engine == BenchEngine::Sqlite
+                           ? m_database.prepareSqlite(station.sqliteFile(), error)
+                           : m_database.preparePostgres(*m_server, error);
+    if (!ready || !station.openData(error)) {
+        return false;
+    }
+    const int wanted = std::max(m_options.scans, m_options.checkoutLines) + kWarmUpScans;
+    m_products = SaleProducts::pick(station.context().data->db(), wanted);
+    if (m_products.size() < m_options.checkoutLines + kWarmUpScans) {
+        *error = QStringLiteral("the database holds only %1 products to scan; a sale needs %2")
+                     .arg(m_products.size())
+                     .arg(m_options.checkoutLines + kWarmUpScans);
+        return false;
+    }
+    return true;
+}
+
+QString EngineRun::describeDatabase(BenchStation& station) {
+    Database& db = station.context().data->db();
+    const qint64 products = db.scalar(QStringLiteral("select count(*) from 商品"))->toLongLong();
+    const qint64 documents = db.scalar(QStringLiteral("select count(*) from 销售主"))->toLongLong();
+    qint64 bytes = 0;
+    if (m_engine == BenchEngine::Sqlite) {
+        bytes = QFileInfo(station.sqliteFile()).size();
+    } else {
+        bytes = db.scalar(QStringLiteral("select sum(pg_total_relation_size(c.oid)) from "
+                                         "pg_class c join pg_namespace n on n.oid=c.relnamespace "
+                                         "where n.nspname=current_schema() and c.relkind='r'"))
+                    ->toLongLong();
+    }
+    return QStringLiteral("%1 products, %2 docs, %3")
+        .arg(products)
+        .arg(documents)
+        .arg(megabytes(bytes));
+}
+
+void EngineRun::noteCosts(BenchStation& station, EngineFigures& figures) {
+    Database& db = station.context().data->db();
+    QVector<QString> codes;
+    for (const ScannedProduct& product : m_products) {
+        codes.append(product.code);
+    }
+    figures.notes << StatementCost::describe(db, codes);
+    if (m_engine == BenchEngine::Sqlite) {
+        figures.notes << QStringLiteral(
+                             "a 4 KiB write and fdatasync in the database's folder "
+                             "takes %1 ms (median)")
+                             .arg(SyncCost::medianMs(station.accountSetFolder()), 0, 'f', 3);
+    } else {
+        const auto fsync = db.scalar(QStringLiteral("show fsync"));
+        figures.notes << QStringLiteral("the server runs with fsync=%1")
+                             .arg(fsync ? fsync->toString() : QStringLiteral("?"));
+    }
+}
+
+bool EngineRun::run(EngineFigures& figures, QString* error) {
+    figures.engine = m_engine;
+    BenchStation station(m_engine, m_server,
+                         m_engine == BenchEngine::Postgres ? m_options.odbcKeys : QStringList());
+    if (m_engine == BenchEngine::Postgres && !m_options.odbcKeys.isEmpty()) {
+        figures.notes << QStringLiteral("the data source adds %1")
+                             .arg(m_options.odbcKeys.join(QStringLiteral(", ")));
+    }
+    if (!prepare(station, error)) {
+        return false;
+    }
+    try {
+        figures.database = describeDatabase(station);
+        noteCosts(station, figures);
+    } catch (const DbError& e) {
+        *error = e.message();
+        return false;
+    }
+    SaleScreenDriver driver(station.context());
+    if (!driver.open(error)) {
+        const QStringList said = station.messages().take();
+        if (!said.isEmpty()) {
+            *error += QStringLiteral(" (the screen said: %1)").arg(said.join(QStringLiteral("; ")));
+        }
+        return false;
+    }
+    m_log << engineName(m_engine) << ": " << m_options.scans << " scans" << Qt::endl;
+    if (!measureScans(driver, station, figures, error)) {
+        return false;
+    }
+    CheckoutFloor floor(station.context().data->db(), driver.screen().PosWarehouse,
+                        driver.screen().PayDestination);
+    if (warmUpCheckout(driver, station, floor, figures)) {
+        m_log << engineName(m_engine) << ": " << m_options.checkouts << " checkouts of "
+              << m_options.checkoutLines << " lines and their floors" << Qt::endl;
+        measureCheckouts(driver, station, floor, figures);
+        m_log << engineName(m_engine) << ": " << m_options.aloneCheckouts
+              << " checkouts with every statement committed alone" << Qt::endl;
+        measureAloneCheckouts(driver, station, figures);
+    }
+    figures.notes << QStringLiteral("the customer display's line received %1 bytes")
+                         .arg(station.display().bytesReceived());
+    return true;
+}
+
+bool EngineRun::warmUpScans(SaleScreenDriver& driver, QString* error) {
+    for (int i = 0; i < kWarmUpScans; ++i) {
+        if (!driver.scan(m_products.at(i).barcode)) {
+            *error = QStringLiteral("a warm-up scan of %1 did not fill a line")
+                         .arg(m_products.at(i).barcode);
+            return false;
+        }
+    }
+    driver.clearSale();
+    return true;
+}
+
+// Scans in sales of a checkout's size, each sale started afresh with F2.
+bool EngineRun::scanSeries(SaleScreenDriver& driver, SaleScreenDriver::ScanEnd end,
+                           Samples& samples, QString* error) {
+    const int pool = int(m_products.size()) - kWarmUpScans;
+    for (int i = 0; i < m_options.scans; ++i) {
+        if (i > 0 && i % m_options.checkoutLines == 0) {
+            driver.clearSale();
+        }
+        const ScannedProduct& product = m_products.at(kWarmUpScans + i % pool);
+        const auto elapsed = driver.scan(product.barcode, end);
+        if (!elapsed) {
+            *error = QStringLiteral("the scan of %1 (product %2) did not fill a line")
+                         .arg(product.barcode, product.code);
+            return false;
+        }
+        samples.add(*elapsed);
+    }
+    driver.clearSale();
+    return true;
+}
+
+bool EngineRun::measureScans(SaleScreenDriver& driver, BenchStation& station,
+                             EngineFigures& figures, QString* error) {
+    if (!warmUpScans(driver, error)) {
+        return false;
+    }
+    PaintCounter paints;
+    driver.setPaintCounter(&paints);
+    const bool shown = scanSeries(driver, SaleScreenDriver::ScanEnd::Shown, figures.scans, error);
+    driver.setPaintCounter(nullptr);
+    if (!shown || !scanSeries(driver, SaleScreenDriver::ScanEnd::BeforeRepaint,
+                              figures.scansBeforeRepaint, error)) {
+        return false;
+    }
+    figures.notes << QStringLiteral(
+                         "a timed scan delivered %1 paint events on average; the costliest: %2")
+                         .arg(double(paints.total()) / m_options.scans, 0, 'f', 1)
+                         .arg(paints.mostPainted(6));
+    {
+        StatementLog log;
+        driver.scan(m_products.at(0).barcode);
+        figures.notes << breakdown(QStringLiteral("a scan"), log.statements());
+    }
+    driver.clearSale();
+    const QStringList said = station.messages().take();
+    if (!said.isEmpty()) {
+        figures.notes << QStringLiteral("during the scans the screen said: ") +
+                             said.join(QStringLiteral("; "));
+    }
+    return true;
+}
+
+bool EngineRun::fillSale(SaleScreenDriver& driver, int sale, QString* error) {
+    const int pool = int(m_products.size()) - kWarmUpScans;
+    for (int line = 0; line < m_options.checkoutLines; ++line) {
+        const int index = (sale * m_options.checkoutLines + line) % pool;
+        if (!driver.scan(m_products.at(kWarmUpScans + index).barcode)) {
+            *error = QStringLiteral("the sale could not be filled (line %1)").arg(line + 1);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool EngineRun::failed(BenchStation& station, const QString& what, EngineFigures& figures) {
+    QString note = what;
+    const QStringList said = station.messages().take();
+    if (!said.isEmpty()) {
+        note += QStringLiteral(" (the screen said: %1)").arg(said.join(QStringLiteral("; ")));
+    }
+    figures.notes << note;
+    m_log << engineName(m_engine) << ": " << note << Qt::endl;
+    return false;
+}
+
+bool EngineRun::warmUpCheckout(SaleScreenDriver& driver, BenchStation& station,
+                               CheckoutFloor& floor, EngineFigures& figures) {
+    QString error;
+    if (!fillSale(driver, 0, &error)) {
+        return failed(station, QStringLiteral("checkouts not measured: ") + error, figures);
+    }
+    floor.setSale(driver.screen().lines(), driver.totalText());
+    std::optional<qint64> elapsed;
+    QStringList statements;
+    {
+        StatementLog log;
+        elapsed = driver.checkout();
+        statements = log.statements();
+    }
+    if (!elapsed) {
+        return failed(station,
+                      QStringLiteral("checkouts not measured: F8 did not book a settlement and "
+                                     "start a new document"),
+                      figures);
+    }
+    figures.notes << breakdown(QStringLiteral("a checkout"), statements);
+    const QString mismatch = floor.mismatch(StatementLog::writesIn(statements));
+    figures.notes << (mismatch.isEmpty()
+                          ? QStringLiteral("the floor sends the checkout's %1 writes")
+                                .arg(floor.statements().size())
+                          : QStringLiteral("the floor differs from the checkout: ") + mismatch);
+    return true;
+}
+
+void EngineRun::measureCheckouts(SaleScreenDriver& driver, BenchStation& station,
+                                 CheckoutFloor& floor, EngineFigures& figures) {
+    for (int k = 0; k < m_options.checkouts; ++k) {
+        QString error;
+        if (!fillSale(driver, 1 + k, &error)) {
+            failed(station, QStringLiteral("checkouts stopped: ") + error, figures);
+            return;
+        }
+        floor.setSale(driver.screen().lines(), driver.totalText());
+        const auto elapsed = driver.checkout();
+        if (!elapsed) {
+            failed(station, QStringLiteral("checkouts stopped: a checkout did not complete"),
+                   figures);
+            return;
+        }
+        figures.checkouts.add(*elapsed);
+        try {
+            figures.floors.add(floor.run());
+        } catch (const DbError& e) {
+            failed(station, QStringLiteral("floor refused: ") + e.message(), figures);
+            return;
+        }
+    }
+}
+
+void EngineRun::measureAloneCheckouts(SaleScreenDriver& driver, BenchStation& station,
+                                      EngineFigures& figures) {
+    Database& db = station.context().data->db();
+    db.setStatementsCommitAlone(true);
+    for (int k = 0; k < m_options.aloneCheckouts; ++k) {
+        QString error;
+        if (!fillSale(driver, 1 + m_options.checkouts + k, &error)) {
+            failed(station, QStringLiteral("commit-alone checkouts stopped: ") + error, figures);
+            break;
+        }
+        const auto elapsed = driver.checkout();
+        if (!elapsed) {
+            failed(station, QStringLiteral("commit-alone checkouts stopped"), figures);
+            break;
+        }
+        figures.aloneCheckouts.add(*elapsed);
+    }
+    db.setStatementsCommitAlone(false);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "benchoptions.h"
+#include "enginefigures.h"
+#include "pgserver.h"
+#include "saleproducts.h"
+#include "salescreendriver.h"
+
+#include <QVector>
+
+#include <optional>
+
+class BenchDatabase;
+class BenchStation;
+class CheckoutFloor;
+class QTextStream;
+
+// One engine's part of a run: its program folder and generated database, the screen opened
+// on it, then the scans, the checkouts with their floors, and the checkouts with every
+// statement committed alone.
+class EngineRun {
+public:
+    EngineRun(BenchEngine engine, const BenchOptions& options, BenchDatabase& database,
+              std::optional<PgServer> server, QTextStream& log);
+
+    // False, with `error` set, when the run could not be made at all; figures that could not be
+    // measured are left empty with a note.
+    bool run(EngineFigures& figures, QString* error);
+
+private:
+    bool prepare(BenchStation& station, QString* error);
+    QString describeDatabase(BenchStation& station);
+    void noteCosts(BenchStation& station, EngineFigures& figures);
+    bool warmUpScans(SaleScreenDriver& driver, QString* error);
+    bool measureScans(SaleScreenDriver& driver, BenchStation& station, EngineFigures& figures,
+                      QString* error);
+    bool scanSeries(SaleScreenDriver& driver, SaleScreenDriver::ScanEnd end, Samples& samples,
+                    QString* error);
+    bool fillSale(SaleScreenDriver& driver, int sale, QString* error);
+    bool warmUpCheckout(SaleScreenDriver& driver, BenchStation& station, CheckoutFloor& floor,
+                        EngineFigures& figures);
+    void measureCheckouts(SaleScreenDriver& driver, BenchStation& station, CheckoutFloor& floor,
+                          EngineFigures& figures);
+    void measureAloneCheckouts(SaleScreenDriver& driver, BenchStation& station,
+                               EngineFigures& figures);
+    bool failed(BenchStation& station, const QString& what, EngineFigures& figures);
+
+    BenchEngine m_engine;
+    const BenchOptions& m_options;
+    BenchDatabase& m_database;
+    std::optional<PgServer> m_server;
+    QTextStream& m_log;
+    QVector<ScannedProduct> m_products;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "enginefigures.h"
+
+#include <QList>
+#include <QString>
+
+class QTextStream;
+
+// The printed result: one row per figure and engine, in milliseconds, then the notes.
+class ReportTable {
+public:
+    ReportTable(QTextStream& out, QString cores, QString screen);
+
+    void print(const QList<EngineFigures>& engines);
+
+private:
+    void printColumns(const QString& engine, const QString& cores, const QString& database,
+                      const QString& figure, const QString& target, const QString& count);
+    void printEngine(const EngineFigures& figures);
+    void printRow(const EngineFigures& figures, const QString& figure, const QString& target,
+                  const Samples& samples);
+    void printRatio(const EngineFigures& figures);
+
+    QTextStream& m_out;
+    QString m_cores;
+    QString m_screen;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <vector>
+
+// The durations of one figure, in nanoseconds, and the order statistics the report prints.
+// Percentiles are nearest-rank: p99 of 1,000 samples is the 990th smallest.
+class Samples {
+public:
+    void add(qint64 nanoseconds) { m_values.push_back(nanoseconds); }
+    int count() const { return int(m_values.size()); }
+    bool isEmpty() const { return m_values.empty(); }
+
+    double minMs() const;
+    double maxMs() const;
+    // percent in (0, 100].
+    double percentileMs(double percent) const;
+
+private:
+    std::vector<qint64> sorted() const;
+    std::vector<qint64> m_values;
+};
