@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QUrl>
 
 namespace {
@@ -17,6 +18,9 @@ QString nextConnectionName() {
 }
 
 Database::StatementHook statementHook = nullptr;
+
+// Enough for every text a sale sends; a till that somehow sends more starts afresh.
+constexpr int kMaxPrepared = 128;
 
 QString savepointName(int depth) {
     return QStringLiteral("fd_level_%1").arg(depth);
@@ -48,6 +52,7 @@ Database::Database(QSqlDatabase db, SqlDialect::Engine engine)
     : m_db(db), m_connectionName(db.connectionName()), m_dialect(engine) {}
 
 Database::~Database() {
+    forgetPrepared();
     if (m_depth > 0) {
         m_db.rollback();
     }
@@ -118,31 +123,95 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& params) {
     if (!query.prepare(sql)) {
         fail(query, sql);
     }
-    for (const QVariant& value : params) {
-        // A text value always reaches the database as text: a null QString would bind as
-        // SQL NULL, and the back office reads '' where the till wrote an empty text.
-        if (value.typeId() == QMetaType::QString && value.toString().isNull()) {
-            query.addBindValue(QStringLiteral(""));
-        } else {
-            query.addBindValue(value);
-        }
-    }
-    if (!query.exec()) {
-        fail(query, sql);
-    }
+    execute(query, sql, params);
     return query;
 }
 
+int Database::write(const QString& sql, const QVariantList& params) {
+    QSqlQuery& query = runKept(sql, params);
+    const int changed = query.numRowsAffected();
+    query.finish();
+    return changed;
+}
+
 std::optional<QVariant> Database::scalar(const QString& sql, const QVariantList& params) {
-    QSqlQuery query = exec(sql, params);
-    if (!query.next()) {
-        return std::nullopt;
+    QSqlQuery& query = runKept(sql, params);
+    std::optional<QVariant> value;
+    if (query.next()) {
+        value = query.value(0);
     }
-    return query.value(0);
+    // An unfinished read would hold SQLite's snapshot open while the statement waits here.
+    query.finish();
+    return value;
 }
 
 bool Database::exists(const QString& sql, const QVariantList& params) {
-    return exec(sql, params).next();
+    QSqlQuery& query = runKept(sql, params);
+    const bool found = query.next();
+    query.finish();
+    return found;
+}
+
+std::optional<QVariantList> Database::firstRow(const QString& sql, const QVariantList& params) {
+    QSqlQuery& query = runKept(sql, params);
+    std::optional<QVariantList> row;
+    if (query.next()) {
+        row.emplace();
+        const int columns = query.record().count();
+        for (int column = 0; column < columns; ++column) {
+            row->append(query.value(column));
+        }
+    }
+    query.finish();
+    return row;
+}
+
+QSqlQuery& Database::runKept(const QString& sql, const QVariantList& params) {
+    if (statementHook) {
+        statementHook(sql);
+    }
+    QSqlQuery& query = kept(sql);
+    execute(query, sql, params);
+    return query;
+}
+
+QSqlQuery& Database::kept(const QString& sql) {
+    const auto found = m_prepared.constFind(sql);
+    if (found != m_prepared.constEnd()) {
+        return **found;
+    }
+    auto query = std::make_shared<QSqlQuery>(m_db);
+    query->setForwardOnly(true);
+    if (!query->prepare(sql)) {
+        fail(*query, sql);
+    }
+    if (m_prepared.size() >= kMaxPrepared) {
+        m_prepared.clear();
+    }
+    m_prepared.insert(sql, query);
+    return *query;
+}
+
+void Database::execute(QSqlQuery& query, const QString& sql, const QVariantList& params) {
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& value = params.at(i);
+        // A text value always reaches the database as text: a null QString would bind as
+        // SQL NULL, and the back office reads '' where the till wrote an empty text.
+        if (value.typeId() == QMetaType::QString && value.toString().isNull()) {
+            query.bindValue(i, QStringLiteral(""));
+        } else {
+            query.bindValue(i, value);
+        }
+    }
+    if (!query.exec()) {
+        // How a kept statement stands after a refusal is the driver's business: prepare anew.
+        const auto stale = m_prepared.take(sql);
+        fail(query, sql);
+    }
+}
+
+void Database::forgetPrepared() {
+    m_prepared.clear();
 }
 
 void Database::execScript(const QString& script) {
@@ -215,6 +284,9 @@ void Database::rollback() {
     if (m_depth == 0) {
         return;
     }
+    // Rollbacks are rare; preparing anew afterwards spares relying on how each driver keeps
+    // a statement prepared inside the work that was undone.
+    forgetPrepared();
     --m_depth;
     if (m_statementsCommitAlone) {
         return;

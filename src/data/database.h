@@ -35,12 +35,18 @@ public:
     QSqlDatabase& connection() { return m_db; }
 
     // Runs one statement with its bound values; returns the active query (rows to read for a
-    // select). The query is forward-only.
+    // select). The query is forward-only and prepared for this call alone, so the caller may
+    // iterate it however long it likes.
     QSqlQuery exec(const QString& sql, const QVariantList& params = {});
+    // Runs an insert, update or delete on a statement prepared once and kept; returns the
+    // number of rows it changed.
+    int write(const QString& sql, const QVariantList& params = {});
     // First column of the first row; nullopt when there is no row.
     std::optional<QVariant> scalar(const QString& sql, const QVariantList& params = {});
     // True when the select returns at least one row.
     bool exists(const QString& sql, const QVariantList& params = {});
+    // The values of the first row; nullopt when there is no row.
+    std::optional<QVariantList> firstRow(const QString& sql, const QVariantList& params = {});
     // Runs a script of statements separated by ";" at line ends (schema files). No values.
     void execScript(const QString& script);
     // Whether a table of this name exists (the warehouse stock tables are named by data).
@@ -66,6 +72,12 @@ private:
     static std::unique_ptr<Database> finishOpen(QSqlDatabase db, SqlDialect::Engine engine,
                                                 QString* error);
     void execPlain(const QString& sql);
+    // Runs the statement kept for `sql`, prepared on first use; the caller reads what it
+    // needs and finishes it before returning, so no result of a kept statement leaves here.
+    QSqlQuery& runKept(const QString& sql, const QVariantList& params);
+    QSqlQuery& kept(const QString& sql);
+    void execute(QSqlQuery& query, const QString& sql, const QVariantList& params);
+    void forgetPrepared();
     [[noreturn]] void fail(const QSqlQuery& query, const QString& sql);
 
     QSqlDatabase m_db;
@@ -73,4 +85,10 @@ private:
     SqlDialect m_dialect;
     int m_depth = 0;
     bool m_statementsCommitAlone = false;
+    // Statements prepared once, by text (QSqlQuery is not copyable, hence the pointers). The
+    // safety rule: a kept statement's result never leaves this class. write(), scalar(),
+    // exists() and firstRow() read what they need and finish it before returning; exec()
+    // hands out queries prepared for that call alone, which a caller may iterate while the
+    // same text runs again.
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared;
 };

@@ -8,12 +8,12 @@ DeleteOutcome OpenDocumentDeletion::deleteOpenDocument(Database& db, const QStri
     TransactionGuard guard(db);
     // The conditional delete waits for a till that is approving the document right now and
     // then leaves the approved header alone; the header still there tells us so.
-    db.exec(QStringLiteral("delete from 销售主 where 单号=? and 审核标志=?"),
-            {key, QStringLiteral("0")});
+    db.write(QStringLiteral("delete from 销售主 where 单号=? and 审核标志=?"),
+             {key, QStringLiteral("0")});
     if (db.exists(QStringLiteral("select 1 from 销售主 where 单号=?"), {key})) {
         return DeleteOutcome::ApprovedElsewhere;
     }
-    db.exec(QStringLiteral("delete from 销售子 where 单号=?"), {key});
+    db.write(QStringLiteral("delete from 销售子 where 单号=?"), {key});
     guard.commit();
     return DeleteOutcome::Deleted;
 }

@@ -3,22 +3,21 @@
 #include "data/database.h"
 #include "platform/numbers.h"
 
-#include <QSqlQuery>
-
 std::optional<ProductRecord> ProductRecord::find(Database& db, const QString& code) {
-    QSqlQuery query =
-        db.exec(QStringLiteral("select 单位,大包装,小包装,进价,柜组,换算数 from 商品 where 编码=?"),
-                {code});
-    if (!query.next()) {
+    const auto row = db.firstRow(
+        QStringLiteral("select 单位,大包装,小包装,进价,柜组,换算数,淘汰否 from 商品 where 编码=?"),
+        {code});
+    if (!row) {
         return std::nullopt;
     }
     ProductRecord record;
-    record.units.unit = query.value(0).toString();
-    record.units.bigPack = query.value(1).toString();
-    record.units.smallPack = number(query.value(2));
-    record.costPrice = number(query.value(3)).value_or(0.0);
-    record.ratioText = query.value(4).toString();
-    record.unitNames = query.value(5).toString();
+    record.units.unit = row->value(0).toString();
+    record.units.bigPack = row->value(1).toString();
+    record.units.smallPack = number(row->value(2));
+    record.costPrice = number(row->value(3)).value_or(0.0);
+    record.ratioText = row->value(4).toString();
+    record.unitNames = row->value(5).toString();
+    record.active = !row->value(6).isNull() && row->value(6).toString() == QStringLiteral("否");
     return record;
 }
 

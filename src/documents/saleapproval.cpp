@@ -15,8 +15,6 @@
 #include "platform/numbers.h"
 #include "sale/salelines.h"
 
-#include <QSqlQuery>
-
 namespace {
 
 using documentfigures::bound;
@@ -58,19 +56,67 @@ QString SaleApproval::today() const {
 void SaleApproval::ApproveSaleDocument(const SaleDocumentHeader& header, const SaleLines& lines) {
     approveHeader(field(header.number));
     completeCustomerOrder(header.cardNo.trimmed());
+    bookLines(header, lines);
+}
+
+// A savepoint per step that may fail costs more than the booking itself, and such a step
+// hardly ever fails. So every line is booked under one savepoint; when anything fails there,
+// all of it is undone and booked again with each such step under its own savepoint, which
+// ends where isolating them from the start would have.
+void SaleApproval::bookLines(const SaleDocumentHeader& header, const SaleLines& lines) {
+    // A missing warehouse table would fail every line; finding out once keeps the try cheap.
+    m_warehouseReadable = readable(header.posWarehouse.trimmed());
+    m_isolateSteps = false;
+    if (bookLinesTogether(header, lines)) {
+        return;
+    }
+    m_isolateSteps = true;
+    bookEveryLine(header, lines);
+}
+
+bool SaleApproval::bookLinesTogether(const SaleDocumentHeader& header, const SaleLines& lines) {
+    TransactionGuard savepoint(m_db);
+    try {
+        bookEveryLine(header, lines);
+    } catch (const DbError&) {
+        return false;
+    }
+    // Outside the try: a refused release must not book everything a second time.
+    savepoint.commit();
+    return true;
+}
+
+void SaleApproval::bookEveryLine(const SaleDocumentHeader& header, const SaleLines& lines) {
     for (int row = 1; row <= lines.lastRow(); ++row) {
         bookLine(header, lines, row);
+    }
+}
+
+// Fails exactly when the warehouse's read of a line would, whatever the line: the table or
+// one of the columns is missing.
+bool SaleApproval::readable(const QString& table) {
+    if (table.isEmpty() || table == QStringLiteral("0")) {
+        return false;
+    }
+    try {
+        TransactionGuard savepoint(m_db);
+        m_db.exists(QStringLiteral("select 数量,编码 from %1 where 1=0")
+                        .arg(SqlDialect::quoteIdentifier(table)));
+        savepoint.commit();
+        return true;
+    } catch (const DbError&) {
+        return false;
     }
 }
 
 // Only an open document is approved here; one that another till approved meanwhile would be
 // booked twice. A document that is not stored at all is booked as the screen shows it.
 void SaleApproval::approveHeader(const QString& number) {
-    const QSqlQuery query =
-        m_db.exec(QStringLiteral("update 销售主 set 审核标志=?,日期=%1 where 单号=? and 审核标志=?")
-                      .arg(m_db.dialect().dateParam()),
-                  {kApproved, today(), number, kOpen});
-    if (query.numRowsAffected() == 0 &&
+    const int approved = m_db.write(
+        QStringLiteral("update 销售主 set 审核标志=?,日期=%1 where 单号=? and 审核标志=?")
+            .arg(m_db.dialect().dateParam()),
+        {kApproved, today(), number, kOpen});
+    if (approved == 0 &&
         m_db.exists(QStringLiteral("select 1 from 销售主 where 单号=?"), {number})) {
         throw SaleDocumentError(QStringLiteral("单据 %1 已由其他收银台审核。").arg(number));
     }
@@ -80,9 +126,9 @@ void SaleApproval::completeCustomerOrder(const QString& cardNo) {
     if (cardNo.isEmpty()) {
         return;
     }
-    m_db.exec(QStringLiteral("update 客户订单主 set 审核标志=?,完成标志=?,日期=%1 where 单号=?")
-                  .arg(m_db.dialect().dateParam()),
-              {kApproved, QStringLiteral("已完成"), today(), cardNo});
+    m_db.write(QStringLiteral("update 客户订单主 set 审核标志=?,完成标志=?,日期=%1 where 单号=?")
+                   .arg(m_db.dialect().dateParam()),
+               {kApproved, QStringLiteral("已完成"), today(), cardNo});
 }
 
 // A line is booked with its own quantity in base units, worked out from its product's unit
@@ -108,7 +154,7 @@ void SaleApproval::bookLine(const SaleDocumentHeader& header, const SaleLines& l
     const double value = documentfigures::product(*quantity, product->costPrice);
     bookWarehouse(warehouse, code, *product, *quantity, value);
     bookStockTotals(code, *product, *quantity, value);
-    m_db.exec(
+    m_db.write(
         QStringLiteral("insert into 库存3(货位,金额,日期,标记,数量,编码) values(?,?,%1,?,?,?)")
             .arg(m_db.dialect().dateParam()),
         {warehouse, bound(negated(value)), field(header.date), bound(0), bound(negated(*quantity)),
@@ -119,6 +165,9 @@ void SaleApproval::bookLine(const SaleDocumentHeader& header, const SaleLines& l
 // in it and the sale goes on.
 void SaleApproval::bookWarehouse(const QString& table, const QString& code,
                                  const ProductRecord& product, double quantity, double value) {
+    if (!m_warehouseReadable) {
+        return;
+    }
     const QString name = SqlDialect::quoteIdentifier(table);
     const auto before =
         readQuantity(QStringLiteral("select 数量 from %1 where 编码=?").arg(name), code);
@@ -152,26 +201,28 @@ void SaleApproval::bookStockTotals(const QString& code, const ProductRecord& pro
 // The quantity of the first matching row (NULL reads as 0); nullopt when there is no row or
 // the statement fails, which a savepoint keeps from aborting the sale's transaction.
 std::optional<double> SaleApproval::readQuantity(const QString& sql, const QString& code) {
+    if (!m_isolateSteps) {
+        const auto row = m_db.firstRow(sql, {code});
+        return row ? ProductRecord::number(row->value(0)).value_or(0.0) : std::optional<double>();
+    }
     try {
         TransactionGuard savepoint(m_db);
-        std::optional<double> quantity;
-        {
-            QSqlQuery query = m_db.exec(sql, {code});
-            if (query.next()) {
-                quantity = ProductRecord::number(query.value(0)).value_or(0.0);
-            }
-        }
+        const auto row = m_db.firstRow(sql, {code});
         savepoint.commit();
-        return quantity;
+        return row ? ProductRecord::number(row->value(0)).value_or(0.0) : std::optional<double>();
     } catch (const DbError&) {
         return std::nullopt;
     }
 }
 
 bool SaleApproval::silently(const QString& sql, const QVariantList& params) {
+    if (!m_isolateSteps) {
+        m_db.write(sql, params);
+        return true;
+    }
     try {
         TransactionGuard savepoint(m_db);
-        m_db.exec(sql, params);
+        m_db.write(sql, params);
         savepoint.commit();
         return true;
     } catch (const DbError&) {
@@ -186,7 +237,7 @@ double SaleApproval::receivedAmount(const SaleDocumentHeader& header) const {
 
 void SaleApproval::CreateReceivable(const SaleDocumentHeader& header) {
     const QString date = m_db.dialect().dateParam();
-    m_db.exec(
+    m_db.write(
         QStringLiteral("insert into 销售应收款表(订单号,处理单据,客户名称,应收款编码,发生日期,"
                        "收款日期,应收款,去零头,已收款,欠款,录入日期,付清状态,发票号)"
                        " values(?,?,?,?,%1,%1,?,?,?,?,%1,?,?)")
@@ -201,7 +252,7 @@ void SaleApproval::CreateReceivable(const SaleDocumentHeader& header) {
 
 void SaleApproval::CreateCashReceipt(const SaleDocumentHeader& header, const QString& receiptCode,
                                      const QString& payDestination) {
-    m_db.exec(
+    m_db.write(
         QStringLiteral("insert into 销售收款表(客户名称,收款单编码,收款日期,收款金额,发票号,经手人,"
                        "收款方式,收款去向,审核标志,备注,处理单号)"
                        " values(?,?,%1,?,?,?,?,?,?,?,?)")

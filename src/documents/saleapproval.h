@@ -17,9 +17,9 @@ struct SaleDocumentHeader;
 //
 // The three routines run inside the caller's transaction (CompletedSale), so that a completed
 // sale is whole or absent. The bookings the back office lets fail on their own (the warehouse
-// table, which may be missing, and the stock totals) each run under a savepoint: their failure
-// leaves the rest of the sale to commit, on PostgreSQL as well. Every other failure throws
-// (DbError, SaleDocumentError) and the caller rolls back.
+// table, which may be missing, and the stock totals) behave as if each ran under a savepoint:
+// their failure leaves the rest of the sale to commit, on PostgreSQL as well. Every other
+// failure throws (DbError, SaleDocumentError) and the caller rolls back.
 class SaleApproval {
 public:
     // `now` gives today's short-date text for the dates and the "YS" code.
@@ -35,6 +35,10 @@ private:
     QString today() const;
     void approveHeader(const QString& number);
     void completeCustomerOrder(const QString& cardNo);
+    void bookLines(const SaleDocumentHeader& header, const SaleLines& lines);
+    bool bookLinesTogether(const SaleDocumentHeader& header, const SaleLines& lines);
+    void bookEveryLine(const SaleDocumentHeader& header, const SaleLines& lines);
+    bool readable(const QString& table);
     void bookLine(const SaleDocumentHeader& header, const SaleLines& lines, int row);
     void bookWarehouse(const QString& table, const QString& code, const ProductRecord& product,
                        double quantity, double value);
@@ -47,4 +51,7 @@ private:
     Database& m_db;
     QString m_shortDateFormat;
     QDateTime m_now;
+    // Whether the steps that may fail run under a savepoint each (after a failed try without).
+    bool m_isolateSteps = false;
+    bool m_warehouseReadable = false;
 };

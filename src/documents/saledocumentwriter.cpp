@@ -124,7 +124,7 @@ SaveOutcome SaleDocumentWriter::storeRows(const SaleDocumentHeader& header, cons
     }
     SaveOutcome outcome = SaveOutcome::Saved;
     if (std::all_of(plans.begin(), plans.end(), [](const LinePlan& p) { return p.dropped; })) {
-        m_db.exec(QStringLiteral("delete from 销售主 where 单号=?"), {number});
+        m_db.write(QStringLiteral("delete from 销售主 where 单号=?"), {number});
         outcome = SaveOutcome::Emptied;
     }
     receipt.end(header.totalText, discount);
@@ -163,7 +163,8 @@ QVector<SaleDocumentWriter::LinePlan> SaleDocumentWriter::planLines(const SaleLi
     for (int row = 1; row <= lines.lastRow(); ++row) {
         LinePlan plan;
         plan.row = row;
-        plan.dropped = !ProductRecord::isActive(m_db, cell(lines, row, SaleLines::Code));
+        plan.product = ProductRecord::find(m_db, cell(lines, row, SaleLines::Code));
+        plan.dropped = !plan.product || !plan.product->active;
         plan.amount = plan.dropped ? QStringLiteral("0") : cell(lines, row, SaleLines::Amount);
         if (plan.amount.isEmpty()) {
             plan.amount = QStringLiteral("0.00");
@@ -184,11 +185,11 @@ void SaleDocumentWriter::writeLog(const SaleDocumentHeader& header, const QStrin
 // Deletes the stored rows of a reopened document, as long as it is still open. A header that
 // survives the conditional delete was approved by another till: nothing may replace it.
 bool SaleDocumentWriter::removeStoredRows(const QString& number) {
-    m_db.exec(QStringLiteral("delete from 销售主 where 单号=? and 审核标志=?"), {number, kOpen});
+    m_db.write(QStringLiteral("delete from 销售主 where 单号=? and 审核标志=?"), {number, kOpen});
     if (m_db.exists(QStringLiteral("select 1 from 销售主 where 单号=?"), {number})) {
         return false;
     }
-    m_db.exec(QStringLiteral("delete from 销售子 where 单号=?"), {number});
+    m_db.write(QStringLiteral("delete from 销售子 where 单号=?"), {number});
     return true;
 }
 
@@ -215,7 +216,7 @@ void SaleDocumentWriter::insertHeader(const SaleDocumentHeader& header, const QS
         require(zeroWhenEmpty(header.quantityTotal), QStringLiteral("数量合计"));
     const bool paid = num::general(total) == num::general(received);
     const SqlDialect& dialect = m_db.dialect();
-    m_db.exec(
+    m_db.write(
         QStringLiteral("insert into 销售主(单号,发票号,货位,客户编码,客户名称,数量合计,金额合计,"
                        "审核标志,日期,时间,操作员,业务员,帐户,本次收款,摘要,备注,预发生款,"
                        "发票号码,结算标志) values(?,?,?,?,?,?,?,?,%1,%2,?,?,?,?,?,?,?,?,?)")
@@ -232,7 +233,7 @@ bool SaleDocumentWriter::insertLine(const SaleDocumentHeader& header, const QStr
                                     const SaleLines& lines, const LinePlan& plan) {
     const int row = plan.row;
     const QString code = cell(lines, row, SaleLines::Code);
-    const auto product = ProductRecord::find(m_db, code);
+    const auto& product = plan.product;
     if (code.isEmpty() || !product) {
         return false;
     }
@@ -244,7 +245,7 @@ bool SaleDocumentWriter::insertLine(const SaleDocumentHeader& header, const QStr
         throw SaleDocumentError(QStringLiteral("第%1行（%2）：%3").arg(row).arg(code, error));
     }
     const QString storedUnit = unit.trimmed() == QStringLiteral("件") ? QStringLiteral("个") : unit;
-    m_db.exec(
+    m_db.write(
         QStringLiteral("insert into 销售子(序号,单号,编码,品名,单位,售价,数量,金额,大单位,件数量,"
                        "进率,件售价,原售价,出货仓库,备注,成本价,客户编码)"
                        " values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),

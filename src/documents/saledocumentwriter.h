@@ -1,11 +1,14 @@
 #pragma once
 
 #include "documents/documentstation.h"
+#include "documents/productrecord.h"
 #include "documents/saledocumenterror.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QVector>
+
+#include <optional>
 
 class Database;
 class SaleLines;
@@ -52,6 +55,8 @@ private:
         int row = 0;
         bool dropped = false;
         QString amount;  // column 6, "0.00" when empty
+        // Read once while planning and stored from: nothing the save writes changes it.
+        std::optional<ProductRecord> product;
     };
 
     SaveResult saveOnce(SaleDocumentHeader& header, SaleLines& lines, const QDateTime& now);

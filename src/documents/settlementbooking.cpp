@@ -32,16 +32,16 @@ SettlementBooked SettlementBooking::book(const QString& settlementDocNo,
     booked.receiptCode = MakeStampedNo(QStringLiteral("SK"), m_shortDateFormat, m_now);
     booked.payDestination = request.account;
     const double balanceAfter = num::add(balanceOf(account), due);
-    m_db.exec(
+    m_db.write(
         QStringLiteral("insert into 现金明细表(自动编码,编码,日期,业务类型,贷方发生,借方发生,余额,"
                        "票据号码,备注,审核状态) values(?,?,%1,?,?,?,?,?,?,?)")
             .arg(m_db.dialect().dateParam()),
         {MakeStampedNo(QStringLiteral("ZDBM"), m_shortDateFormat, m_now), booked.receiptCode,
          m_now.date().toString(m_shortDateFormat), QStringLiteral("销售收款出入"), bound(0),
          bound(due), bound(balanceAfter), QStringLiteral(""), account, QStringLiteral("1")});
-    m_db.exec(QStringLiteral("update 银行帐户表 set 期未额=期未额+%1 where 账户名称=?")
-                  .arg(m_db.dialect().numericParam()),
-              {bound(due), account});
+    m_db.write(QStringLiteral("update 银行帐户表 set 期未额=期未额+%1 where 账户名称=?")
+                   .arg(m_db.dialect().numericParam()),
+               {bound(due), account});
     if (request.cardPayment) {
         booked.points = documentPoints(documentfigures::text(settlementDocNo.trimmed()));
         chargeCard(request.cardNo.trimmed(), paid, booked.points);
@@ -78,8 +78,8 @@ QString SettlementBooking::documentPoints(const QString& settlementDocNo) {
 
 void SettlementBooking::chargeCard(const QString& cardNo, double paid, const QString& points) {
     const QString number = m_db.dialect().numericParam();
-    m_db.exec(QStringLiteral("update 会员 set 购物目的=购物目的-%1,邮编=邮编+%1 where 卡号=?")
-                  .arg(number),
-              {bound(paid), bound(require(points, QStringLiteral("积分"))),
-               documentfigures::text(cardNo)});
+    m_db.write(QStringLiteral("update 会员 set 购物目的=购物目的-%1,邮编=邮编+%1 where 卡号=?")
+                   .arg(number),
+               {bound(paid), bound(require(points, QStringLiteral("积分"))),
+                documentfigures::text(cardNo)});
 }
