@@ -4,11 +4,17 @@
 #include "sale/salelines.h"
 #include "sale/ui/salegriddelegate.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -48,6 +54,7 @@ SaleGridView::SaleGridView(SaleGridController& controller, SaleLines& lines, QWi
     for (int column = 0; column < SaleLines::ColumnCount; ++column) {
         horizontalHeader()->resizeSection(column, widths[column]);
     }
+    takeOverRowCount();
     connect(&controller, &SaleGridController::currentCellChanged, this, &SaleGridView::showCursor);
     showCursor(controller.CurRow(), controller.CurCol());
 }
@@ -66,6 +73,49 @@ void SaleGridView::setRowFollowers(QWidget* unitPrompt, QWidget* searchButton) {
     m_unitPrompt = unitPrompt;
     m_searchButton = searchButton;
     placeFollowers();
+}
+
+void SaleGridView::raiseOverCells(QWidget* child) {
+    // Raising a child makes the scroll area raise its scroll bar containers back over it,
+    // which repaints both scroll bars; a child under nothing but them is already raised.
+    const QObjectList& stack = children();
+    const qsizetype at = stack.indexOf(child);
+    const auto coversChild = [this](const QObject* above) {
+        return above->isWidgetType() && !isScrollBarContainer(above);
+    };
+    if (at < 0 || std::any_of(stack.cbegin() + at + 1, stack.cend(), coversChild)) {
+        child->raise();
+    }
+}
+
+bool SaleGridView::isScrollBarContainer(const QObject* child) const {
+    return child == horizontalScrollBar()->parentWidget() ||
+           child == verticalScrollBar()->parentWidget();
+}
+
+void SaleGridView::takeOverRowCount() {
+    // The base view lays the whole grid out again after rows are added, and a scan adds one,
+    // repainting every cell. Its own handler stays for everything but an added row.
+    const QMetaObject& table = QTableView::staticMetaObject;
+    const QMetaMethod baseHandler = table.method(table.indexOfSlot("rowCountChanged(int,int)"));
+    if (disconnect(verticalHeader(), QMetaMethod::fromSignal(&QHeaderView::sectionCountChanged),
+                   this, baseHandler)) {
+        connect(verticalHeader(), &QHeaderView::sectionCountChanged, this,
+                &SaleGridView::rowsCounted);
+    }
+}
+
+void SaleGridView::rowsCounted(int oldCount, int newCount) {
+    if (oldCount == 0 || newCount <= oldCount || !isVisible()) {
+        rowCountChanged(oldCount, newCount);
+        return;
+    }
+    // Rows have one height and SaleLines adds them only at the end: the rows above stay where
+    // they were, so the scroll bars and the new rows are all that change.
+    updateGeometries();
+    const int top = rowViewportPosition(oldCount);
+    const int bottom = rowViewportPosition(newCount - 1) + rowHeight(newCount - 1);
+    viewport()->update(0, top, viewport()->width(), bottom - top);
 }
 
 void SaleGridView::showCursor(int row, int column) {
@@ -162,17 +212,34 @@ void SaleGridView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void SaleGridView::focusInEvent(QFocusEvent* event) {
-    QTableView::focusInEvent(event);
+    if (currentIndex().isValid()) {
+        // What the base view does here once it has a current cell, without its repaint.
+        setAttribute(Qt::WA_InputMethodEnabled, currentIndex().flags() & Qt::ItemIsEditable);
+        showFocusChange();
+    } else {
+        QTableView::focusInEvent(event);
+    }
     if (!isWindowChange(event->reason())) {
         m_controller.entered();
     }
 }
 
 void SaleGridView::focusOutEvent(QFocusEvent* event) {
-    QTableView::focusOutEvent(event);
+    if (qApp->autoSipEnabled() && testAttribute(Qt::WA_InputMethodEnabled)) {
+        QGuiApplication::inputMethod()->hide();
+    }
+    showFocusChange();
     if (!isWindowChange(event->reason())) {
         m_controller.clickedOrLeft();
     }
+}
+
+void SaleGridView::showFocusChange() {
+    // The base view repaints the whole grid, scroll bars included, when the focus comes or
+    // goes, and a scan takes the focus through the grid and back to the code box. Only the
+    // frame and the current cell can show the focus; the rest looks the same either way.
+    update(QRegion(rect()).subtracted(contentsRect()));
+    viewport()->update(visualRect(currentIndex()));
 }
 
 void SaleGridView::scrollContentsBy(int dx, int dy) {

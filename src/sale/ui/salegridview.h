@@ -25,6 +25,8 @@ public:
     // Widgets over the grid that follow the current row: the unit prompt 16 pixels below the
     // row's top, the search button at its top.
     void setRowFollowers(QWidget* unitPrompt, QWidget* searchButton);
+    // Raises a child widget over the cells, leaving the scroll bars over it as they were.
+    void raiseOverCells(QWidget* child);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -40,8 +42,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void takeOverRowCount();
+    void rowsCounted(int oldCount, int newCount);
     void showCursor(int row, int column);
     void placeFollowers();
+    void showFocusChange();
+    bool isScrollBarContainer(const QObject* child) const;
     void typeText(const QString& text);
     void movePage(int direction);
 

@@ -1256,7 +1256,7 @@ void Tfrm_sell_pos::showUnitPrompt(const QString& text) {
     Panel6->setText(text);
     Panel6->adjustSize();
     Panel6->show();
-    Panel6->raise();
+    grid1->raiseOverCells(Panel6);
 }
 
 void Tfrm_sell_pos::hideUnitPrompt() {

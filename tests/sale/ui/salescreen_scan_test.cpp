@@ -1,6 +1,9 @@
 #include "sale/ui/salescreenfixture.h"
 
+#include <QImage>
 #include <QMap>
+#include <QPixmap>
+#include <QScreen>
 
 namespace {
 
@@ -156,6 +159,24 @@ TEST_F(SaleScreenScanTest, ABurstOfScansGivesEveryLineInOrder) {
     EXPECT_EQ(lines(), expected);
     EXPECT_EQ(total(), QString::number(sum));
     EXPECT_TRUE(folder.messages.all().isEmpty());
+}
+
+TEST_F(SaleScreenScanTest, TheGridOnTheScreenIsTheGridDrawnAfresh) {
+    // A scan repaints only the cells and the row it changed; the screen must still show the
+    // whole grid as it is, the current cell's highlight and the search button included.
+    for (int product = 0; product < 6; ++product) {
+        scan(QStringLiteral("6902000%1").arg(product));
+        QCoreApplication::processEvents();
+    }
+    QWidget* window = grid()->window();
+    const QRect area(grid()->mapTo(window, QPoint()), grid()->size());
+    const QImage shown =
+        window->screen()
+            ->grabWindow(window->winId(), area.x(), area.y(), area.width(), area.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = grid()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown, drawn);
 }
 
 }  // namespace
