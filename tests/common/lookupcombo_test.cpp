@@ -2,6 +2,7 @@
 
 #include "data/tdata.h"
 #include "support/programfolderfixture.h"
+#include "support/shoptest.h"
 
 #include <gtest/gtest.h>
 
@@ -18,25 +19,16 @@ QStringList sorted(QStringList items) {
 }
 
 // The template database brings the warehouse 门店仓库 and the account 现金.
-class FillLookupComboTest : public EngineTest {
+class FillLookupComboTest : public ShopTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        fixture = std::make_unique<ProgramFolderFixture>(engine());
-        fixture->seed(
-            QStringLiteral("INSERT INTO 货位 (货位名称) VALUES ('B仓');\n"
-                           "INSERT INTO 货位 (货位名称) VALUES ('A仓');\n"
-                           "INSERT INTO 业务员 (业务员姓名) VALUES ('Wang 王');\n"
-                           "INSERT INTO 业务员 (业务员姓名) VALUES ('Li 李');\n"
-                           "INSERT INTO 银行账户 (科目名称) VALUES ('工商银行');\n"));
-        db = &fixture->openData().db();
+    QString seedSql() const override {
+        return QStringLiteral(
+            "INSERT INTO 货位 (货位名称) VALUES ('B仓');\n"
+            "INSERT INTO 货位 (货位名称) VALUES ('A仓');\n"
+            "INSERT INTO 业务员 (业务员姓名) VALUES ('Wang 王');\n"
+            "INSERT INTO 业务员 (业务员姓名) VALUES ('Li 李');\n"
+            "INSERT INTO 银行账户 (科目名称) VALUES ('工商银行');\n");
     }
-
-    std::unique_ptr<ProgramFolderFixture> fixture;
-    Database* db = nullptr;
 };
 
 TEST_P(FillLookupComboTest, WarehousesOrderedByName) {

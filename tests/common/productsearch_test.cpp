@@ -2,6 +2,7 @@
 
 #include "data/tdata.h"
 #include "support/programfolderfixture.h"
+#include "support/shoptest.h"
 
 #include <QStringList>
 
@@ -14,15 +15,10 @@ std::string joined(const QStringList& items) {
     return items.join(QLatin1Char('|')).toStdString();
 }
 
-class SearchProductsTest : public EngineTest {
+class SearchProductsTest : public ShopTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        fixture = std::make_unique<ProgramFolderFixture>(engine());
-        fixture->seed(QStringLiteral(
+    QString seedSql() const override {
+        return QStringLiteral(
             "INSERT INTO 商品 (编码, 条码, 品名, 单位, 进价, 批价, 售价, 淘汰否, 备注) VALUES "
             "('0101001', 'KKL', '可口可乐 330ml', '瓶', 1.8, 2.2, 2.5, '否', '6901234567890');\n"
             "INSERT INTO 商品 (编码, 条码, 品名, 单位, 进价, 批价, 售价, 淘汰否, 备注) VALUES "
@@ -30,8 +26,7 @@ protected:
             "INSERT INTO 商品 (编码, 条码, 品名, 单位, 进价, 批价, 售价, 淘汰否, 备注) VALUES "
             "('0102001', 'XB', '雪碧 500ml', '瓶', 2, 2.6, 3, '是', '6901111111111');\n"
             "INSERT INTO 商品 (编码, 条码, 品名, 单位, 进价, 批价, 售价, 淘汰否, 备注) VALUES "
-            "('0201001', 'MB', '面包', '个', 3, 3.5, 4.5, '否', ' 777 ');\n"));
-        db = &fixture->openData().db();
+            "('0201001', 'MB', '面包', '个', 3, 3.5, 4.5, '否', ' 777 ');\n");
     }
 
     QStringList codes(const QString& text) {
@@ -41,9 +36,6 @@ protected:
         }
         return result;
     }
-
-    std::unique_ptr<ProgramFolderFixture> fixture;
-    Database* db = nullptr;
 };
 
 TEST_P(SearchProductsTest, ReturnsEveryColumnOfAMatch) {

@@ -3,6 +3,7 @@
 #include "data/dberror.h"
 #include "data/tdata.h"
 #include "support/programfolderfixture.h"
+#include "support/shoptest.h"
 
 #include <QSqlQuery>
 #include <QSysInfo>
@@ -11,17 +12,8 @@
 
 namespace {
 
-class WriteOperationLogTest : public EngineTest {
+class WriteOperationLogTest : public ShopTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        fixture = std::make_unique<ProgramFolderFixture>(engine());
-        db = &fixture->openData().db();
-    }
-
     // Every row of 日志, its seven columns joined by "|" (a date column reads back as a date,
     // whose text is yyyy-MM-dd).
     QStringList rows() {
@@ -41,9 +33,6 @@ protected:
         }
         return result;
     }
-
-    std::unique_ptr<ProgramFolderFixture> fixture;
-    Database* db = nullptr;
 };
 
 TEST_P(WriteOperationLogTest, WritesTheSevenColumns) {

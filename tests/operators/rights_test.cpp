@@ -3,30 +3,22 @@
 #include "data/dberror.h"
 #include "data/tdata.h"
 #include "support/programfolderfixture.h"
+#include "support/shoptest.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 // The template database brings operator 888 with every right.
-class CheckRightTest : public EngineTest {
+class CheckRightTest : public ShopTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        fixture = std::make_unique<ProgramFolderFixture>(engine());
-        fixture->seed(QStringLiteral(
+    QString seedSql() const override {
+        return QStringLiteral(
             "INSERT INTO 权限密码 (工号, 姓名, 密码, POS前台销售, 业务员销售明细, 可查看商品进价)"
             " VALUES ('001', '张三', '', '1', '0', '');\n"
             "INSERT INTO 权限密码 (工号, 姓名, 密码, POS前台销售, 业务员销售明细, 可查看商品进价)"
-            " VALUES ('002', 'O''Brien', '', NULL, '是', ' 1');\n"));
-        db = &fixture->openData().db();
+            " VALUES ('002', 'O''Brien', '', NULL, '是', ' 1');\n");
     }
-
-    std::unique_ptr<ProgramFolderFixture> fixture;
-    Database* db = nullptr;
 };
 
 TEST_P(CheckRightTest, OneGrants) {

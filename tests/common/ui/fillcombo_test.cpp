@@ -2,6 +2,7 @@
 
 #include "data/tdata.h"
 #include "support/programfolderfixture.h"
+#include "support/shoptest.h"
 
 #include <QComboBox>
 
@@ -9,16 +10,10 @@
 
 namespace {
 
-class FillComboTest : public EngineTest {
+class FillComboTest : public ShopTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        fixture = std::make_unique<ProgramFolderFixture>(engine());
-        fixture->seed(QStringLiteral("INSERT INTO 货位 (货位名称) VALUES ('A仓');\n"));
-        db = &fixture->openData().db();
+    QString seedSql() const override {
+        return QStringLiteral("INSERT INTO 货位 (货位名称) VALUES ('A仓');\n");
     }
 
     static std::string items(const QComboBox& combo) {
@@ -28,9 +23,6 @@ protected:
         }
         return texts.join(QLatin1Char('|')).toStdString();
     }
-
-    std::unique_ptr<ProgramFolderFixture> fixture;
-    Database* db = nullptr;
 };
 
 TEST_P(FillComboTest, AppendsToTheItemsWithoutEmptyingThem) {
