@@ -70,21 +70,54 @@ void SaleGridView::deliverQueuedEnters() {
 }
 
 void SaleGridView::setRowFollowers(QWidget* unitPrompt, QWidget* searchButton) {
+    // The followers lie over the cells. As children of the view they would overlap the
+    // viewport, and Qt scrolls an overlapped widget by repainting all of it instead of moving
+    // its pixels; as children of the viewport they are scrolled along with the cells.
+    for (QWidget* follower : {unitPrompt, searchButton}) {
+        if (follower && follower->parentWidget() != viewport()) {
+            const bool shown = !follower->isHidden();
+            follower->setParent(viewport());
+            follower->setVisible(shown);
+        }
+    }
     m_unitPrompt = unitPrompt;
     m_searchButton = searchButton;
     placeFollowers();
 }
 
 void SaleGridView::raiseOverCells(QWidget* child) {
-    // Raising a child makes the scroll area raise its scroll bar containers back over it,
-    // which repaints both scroll bars; a child under nothing but them is already raised.
-    const QObjectList& stack = children();
+    // Raising a child of the view makes the scroll area raise its scroll bar containers back
+    // over it, which repaints both scroll bars; a child under nothing but them is already
+    // raised.
+    const QObjectList& stack =
+        child->parentWidget() ? child->parentWidget()->children() : children();
     const qsizetype at = stack.indexOf(child);
     const auto coversChild = [this](const QObject* above) {
         return above->isWidgetType() && !isScrollBarContainer(above);
     };
     if (at < 0 || std::any_of(stack.cbegin() + at + 1, stack.cend(), coversChild)) {
         child->raise();
+    }
+}
+
+void SaleGridView::setUnitPromptShown(bool shown) {
+    m_unitPromptShown = shown;
+    if (!m_unitPromptQueued) {
+        m_unitPromptQueued = true;
+        QMetaObject::invokeMethod(this, &SaleGridView::applyUnitPrompt, Qt::QueuedConnection);
+    }
+}
+
+void SaleGridView::applyUnitPrompt() {
+    m_unitPromptQueued = false;
+    if (!m_unitPrompt) {
+        return;
+    }
+    if (m_unitPromptShown) {
+        m_unitPrompt->show();
+        raiseOverCells(m_unitPrompt);
+    } else {
+        m_unitPrompt->hide();
     }
 }
 
@@ -127,14 +160,13 @@ void SaleGridView::showCursor(int row, int column) {
 
 void SaleGridView::placeFollowers() {
     const QModelIndex current = model()->index(m_controller.CurRow(), m_controller.CurCol());
-    const QPoint origin = viewport()->pos();
-    const int top = visualRect(current).top() + origin.y();
+    const int top = visualRect(current).top();
     if (m_unitPrompt) {
-        const int left = columnViewportPosition(SaleLines::Unit) + origin.x();
+        const int left = columnViewportPosition(SaleLines::Unit);
         m_unitPrompt->move(left, top + 16);
     }
     if (m_searchButton) {
-        const int right = columnViewportPosition(SaleLines::Unit) + origin.x();
+        const int right = columnViewportPosition(SaleLines::Unit);
         m_searchButton->move(right - m_searchButton->width(), top);
     }
 }

@@ -27,6 +27,11 @@ public:
     void setRowFollowers(QWidget* unitPrompt, QWidget* searchButton);
     // Raises a child widget over the cells, leaving the scroll bars over it as they were.
     void raiseOverCells(QWidget* child);
+    // Shows or hides the unit prompt once the current handler has returned. A scan shows the
+    // prompt and hides it again as the cursor moves on; done at once, that would mark the
+    // cells under it for repainting, and Qt repaints all of a viewport it scrolls over
+    // such marked cells instead of moving its pixels.
+    void setUnitPromptShown(bool shown);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -46,6 +51,7 @@ private:
     void rowsCounted(int oldCount, int newCount);
     void showCursor(int row, int column);
     void placeFollowers();
+    void applyUnitPrompt();
     void showFocusChange();
     bool isScrollBarContainer(const QObject* child) const;
     void typeText(const QString& text);
@@ -54,4 +60,6 @@ private:
     SaleGridController& m_controller;
     QWidget* m_unitPrompt = nullptr;
     QWidget* m_searchButton = nullptr;
+    bool m_unitPromptShown = false;
+    bool m_unitPromptQueued = false;
 };

@@ -1137,7 +1137,7 @@ bool Tfrm_sell_pos::eventFilter(QObject* watched, QEvent* event) {
     } else if (type == QEvent::FocusIn && watched == Txminput && !isWindowChange(event)) {
         memberCheck();
     } else if (type == QEvent::MouseButtonPress && watched == Panel6) {
-        Panel6->hide();
+        grid1->setUnitPromptShown(false);
         return true;
     }
     return QDialog::eventFilter(watched, event);
@@ -1255,12 +1255,11 @@ void Tfrm_sell_pos::queueGridEnters(int count) {
 void Tfrm_sell_pos::showUnitPrompt(const QString& text) {
     Panel6->setText(text);
     Panel6->adjustSize();
-    Panel6->show();
-    grid1->raiseOverCells(Panel6);
+    grid1->setUnitPromptShown(true);
 }
 
 void Tfrm_sell_pos::hideUnitPrompt() {
-    Panel6->hide();
+    grid1->setUnitPromptShown(false);
 }
 
 void Tfrm_sell_pos::setSearchButtonVisible(bool visible) {

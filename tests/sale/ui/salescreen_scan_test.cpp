@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QPixmap>
 #include <QScreen>
+#include <QScrollBar>
 
 namespace {
 
@@ -168,6 +169,27 @@ TEST_F(SaleScreenScanTest, TheGridOnTheScreenIsTheGridDrawnAfresh) {
         scan(QStringLiteral("6902000%1").arg(product));
         QCoreApplication::processEvents();
     }
+    QWidget* window = grid()->window();
+    const QRect area(grid()->mapTo(window, QPoint()), grid()->size());
+    const QImage shown =
+        window->screen()
+            ->grabWindow(window->winId(), area.x(), area.y(), area.width(), area.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = grid()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown, drawn);
+}
+
+TEST_F(SaleScreenScanTest, TheScrolledGridOnTheScreenIsTheGridDrawnAfresh) {
+    // Past the rows the grid shows, each new line scrolls the grid: what scrolling moved and
+    // what it uncovered must match a fresh drawing, the search button included. Return mode
+    // makes every scan a line of its own.
+    scan(QStringLiteral("/-"));
+    for (int scans = 0; scans < 40; ++scans) {
+        scan(QStringLiteral("6902000%1").arg(scans % 10));
+        QCoreApplication::processEvents();
+    }
+    ASSERT_GT(grid()->verticalScrollBar()->value(), 0);
     QWidget* window = grid()->window();
     const QRect area(grid()->mapTo(window, QPoint()), grid()->size());
     const QImage shown =
