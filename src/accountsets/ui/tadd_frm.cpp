@@ -1,12 +1,12 @@
 #include "accountsets/ui/tadd_frm.h"
 
 #include "accountsets/catalogue.h"
+#include "platform/ui/centreonscreen.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -17,14 +17,6 @@ QPushButton* button(const QString& name, const QString& text, QWidget* parent) {
     // Enter in a box moves on; it must not save by way of a default button.
     result->setAutoDefault(false);
     return result;
-}
-
-void centreOnScreen(QWidget* widget) {
-    if (const QScreen* screen = widget->screen()) {
-        QRect frame = widget->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        widget->move(frame.topLeft());
-    }
 }
 
 }  // namespace

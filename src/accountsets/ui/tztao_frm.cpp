@@ -4,13 +4,13 @@
 #include "platform/appcontext.h"
 #include "platform/messages.h"
 #include "platform/program.h"
+#include "platform/ui/centreonscreen.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -32,14 +32,6 @@ QLabel* banner(QWidget* parent) {
         "QLabel { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #1f4e8c, "
         "stop:1 #4f8fd8); color: white; font-size: 22pt; font-weight: bold; }"));
     return label;
-}
-
-void centreOnScreen(QWidget* widget) {
-    if (const QScreen* screen = widget->screen()) {
-        QRect frame = widget->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        widget->move(frame.topLeft());
-    }
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 #include "documents/opendocumentdeletion.h"
 #include "platform/appcontext.h"
 #include "platform/messages.h"
+#include "platform/ui/centreonscreen.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QShowEvent>
 #include <QStandardItemModel>
 #include <QStyle>
@@ -128,11 +128,7 @@ void Tfrm_get_dang::showEvent(QShowEvent* event) {
     if (event->spontaneous()) {
         return;
     }
-    if (const QScreen* shown = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(shown->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this);
     FormShow();
 }
 

@@ -14,6 +14,7 @@
 #include "platform/appcontext.h"
 #include "platform/messages.h"
 #include "platform/numbers.h"
+#include "platform/ui/centreonscreen.h"
 #include "settings/possettings.h"
 
 #include <QCheckBox>
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
-#include <QScreen>
 #include <QSqlQuery>
 #include <QToolButton>
 
@@ -201,9 +201,7 @@ void Tfrm_xjshouk::connectHandlers() {
 
 void Tfrm_xjshouk::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (QScreen* shown = screen()) {
-        move(shown->availableGeometry().center() - rect().center());
-    }
+    centreOnScreen(this);
     FormShow();
 }
 

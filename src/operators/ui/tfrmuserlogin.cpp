@@ -7,6 +7,7 @@
 #include "platform/appcontext.h"
 #include "platform/messages.h"
 #include "platform/program.h"
+#include "platform/ui/centreonscreen.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QWindow>
 
 namespace {
@@ -171,9 +171,7 @@ void TFrmUserLogin::FormCreate() {
 
 void TFrmUserLogin::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (QScreen* shown = screen()) {
-        move(shown->availableGeometry().center() - rect().center());
-    }
+    centreOnScreen(this);
     FormShow();
 }
 

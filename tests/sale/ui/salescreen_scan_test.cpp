@@ -8,6 +8,20 @@
 
 namespace {
 
+// The grid as the screen shows it must equal the grid drawn from scratch: no stale pixels
+// left by a partial repaint or a moved scroll.
+void expectScreenShowsGridDrawnAfresh(QWidget* grid) {
+    QWidget* window = grid->window();
+    const QRect area(grid->mapTo(window, QPoint()), grid->size());
+    const QImage shown =
+        window->screen()
+            ->grabWindow(window->winId(), area.x(), area.y(), area.width(), area.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = grid->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown, drawn);
+}
+
 using Lines = QList<QStringList>;
 
 const QString kUnregistered = QStringLiteral("此商品条形码还未登记!");
@@ -169,15 +183,7 @@ TEST_F(SaleScreenScanTest, TheGridOnTheScreenIsTheGridDrawnAfresh) {
         scan(QStringLiteral("6902000%1").arg(product));
         QCoreApplication::processEvents();
     }
-    QWidget* window = grid()->window();
-    const QRect area(grid()->mapTo(window, QPoint()), grid()->size());
-    const QImage shown =
-        window->screen()
-            ->grabWindow(window->winId(), area.x(), area.y(), area.width(), area.height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    const QImage drawn = grid()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(shown, drawn);
+    expectScreenShowsGridDrawnAfresh(grid());
 }
 
 TEST_F(SaleScreenScanTest, TheScrolledGridOnTheScreenIsTheGridDrawnAfresh) {
@@ -190,15 +196,7 @@ TEST_F(SaleScreenScanTest, TheScrolledGridOnTheScreenIsTheGridDrawnAfresh) {
         QCoreApplication::processEvents();
     }
     ASSERT_GT(grid()->verticalScrollBar()->value(), 0);
-    QWidget* window = grid()->window();
-    const QRect area(grid()->mapTo(window, QPoint()), grid()->size());
-    const QImage shown =
-        window->screen()
-            ->grabWindow(window->winId(), area.x(), area.y(), area.width(), area.height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    const QImage drawn = grid()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(shown, drawn);
+    expectScreenShowsGridDrawnAfresh(grid());
 }
 
 }  // namespace
