@@ -43,6 +43,10 @@ SaleGridView::SaleGridView(SaleGridController& controller, SaleLines& lines, QWi
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTabKeyNavigation(false);
+    // Scrolled by whole rows, the view shows the last page aligned to its bottom edge but
+    // any other page aligned to the top of a row: a row added below a full grid would move
+    // the lines by the part of a row the bottom edge cuts off, without their pixels moving.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setRowHidden(0, true);
     verticalHeader()->hide();
     verticalHeader()->setMinimumSectionSize(1);
@@ -144,8 +148,14 @@ void SaleGridView::rowsCounted(int oldCount, int newCount) {
         return;
     }
     // Rows have one height and SaleLines adds them only at the end: the rows above stay where
-    // they were, so the scroll bars and the new rows are all that change.
+    // they were, so the scroll bars and the new rows are all that change. Should the lines have
+    // moved all the same, the pixels on the screen no longer show them: all are drawn again.
+    const int offset = verticalOffset();
     updateGeometries();
+    if (verticalOffset() != offset) {
+        viewport()->update();
+        return;
+    }
     const int top = rowViewportPosition(oldCount);
     const int bottom = rowViewportPosition(newCount - 1) + rowHeight(newCount - 1);
     viewport()->update(0, top, viewport()->width(), bottom - top);

@@ -113,7 +113,8 @@ public:
         dialog = std::make_unique<Tfrm_xjshouk>(folder.context(), in, std::move(book));
         dialog->show();
         dialog->activateWindow();
-        QApplication::processEvents();
+        // On a real display the window is active only once the server says so.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
         return *dialog;
     }
 

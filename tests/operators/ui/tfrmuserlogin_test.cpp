@@ -58,7 +58,8 @@ protected:
             std::make_unique<TFrmUserLogin>(fixture.context(), target, [this] { released = true; });
         form->show();
         form->activateWindow();
-        QApplication::processEvents();
+        // On a real display the window is active only once the server says so.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
 
     template <typename T>

@@ -1,10 +1,13 @@
 #include "sale/ui/salescreenfixture.h"
 
+#include <QHeaderView>
 #include <QImage>
 #include <QMap>
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollBar>
+
+#include <cstring>
 
 namespace {
 
@@ -19,7 +22,15 @@ void expectScreenShowsGridDrawnAfresh(QWidget* grid) {
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
     const QImage drawn = grid->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(shown, drawn);
+    ASSERT_EQ(shown.size(), drawn.size());
+    for (int y = 0; y < shown.height(); ++y) {
+        if (std::memcmp(shown.constScanLine(y), drawn.constScanLine(y),
+                        size_t(shown.bytesPerLine())) != 0) {
+            ADD_FAILURE() << "the screen differs from the grid drawn afresh from pixel row " << y
+                          << " of " << shown.height();
+            return;
+        }
+    }
 }
 
 using Lines = QList<QStringList>;
@@ -188,15 +199,26 @@ TEST_F(SaleScreenScanTest, TheGridOnTheScreenIsTheGridDrawnAfresh) {
 
 TEST_F(SaleScreenScanTest, TheScrolledGridOnTheScreenIsTheGridDrawnAfresh) {
     // Past the rows the grid shows, each new line scrolls the grid: what scrolling moved and
-    // what it uncovered must match a fresh drawing, the search button included. Return mode
-    // makes every scan a line of its own.
+    // what it uncovered must match a fresh drawing, the search button included, whether the
+    // grid's bottom edge cuts its last row or not. Return mode makes every scan a line of its
+    // own.
     scan(QStringLiteral("/-"));
-    for (int scans = 0; scans < 40; ++scans) {
-        scan(QStringLiteral("6902000%1").arg(scans % 10));
+    for (const int cutOff : {0, 7, 13}) {
+        SCOPED_TRACE(cutOff);
+        QTest::keyClick(codeBox(), Qt::Key_F2);
+        const int rowHeight = grid()->verticalHeader()->defaultSectionSize();
+        const int shown = grid()->viewport()->height() % rowHeight;
+        screen->resize(screen->width(),
+                       screen->height() + (cutOff - shown + rowHeight) % rowHeight - rowHeight);
         QCoreApplication::processEvents();
+        ASSERT_EQ(grid()->viewport()->height() % rowHeight, cutOff);
+        for (int scans = 0; scans < 40; ++scans) {
+            scan(QStringLiteral("6902000%1").arg(scans % 10));
+            QCoreApplication::processEvents();
+        }
+        ASSERT_GT(grid()->verticalScrollBar()->value(), 0);
+        expectScreenShowsGridDrawnAfresh(grid());
     }
-    ASSERT_GT(grid()->verticalScrollBar()->value(), 0);
-    expectScreenShowsGridDrawnAfresh(grid());
 }
 
 }  // namespace
