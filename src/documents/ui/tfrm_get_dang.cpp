@@ -7,6 +7,7 @@
 #include "platform/appcontext.h"
 #include "platform/messages.h"
 #include "platform/ui/centreonscreen.h"
+#include "platform/ui/screenscale.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -61,10 +62,12 @@ Tfrm_get_dang::Tfrm_get_dang(AppContext& context, QString operatorName, QWidget*
     setObjectName(QStringLiteral("frm_get_dang"));
     setWindowTitle(QStringLiteral("取单"));
     buildControls();
-    resize(460, 360);
+    const double scale = screenscale::of(screen());
+    resize(screenscale::scaled(460, scale), screenscale::scaled(360, scale));
 }
 
 void Tfrm_get_dang::buildControls() {
+    setFont(screenscale::scaledFont(font(), screenscale::of(screen())));
     auto* toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("ToolBar1"));
     toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -120,6 +123,33 @@ void Tfrm_get_dang::buildGrid() {
     DBGridEh1->setPalette(colours);
     DBGridEh1->installEventFilter(this);
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &Tfrm_get_dang::DBGridEh1DblClick);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &Tfrm_get_dang::fitColumns);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &Tfrm_get_dang::fitColumns);
+    fitColumns();
+}
+
+// Every column shows its widest text whole, document numbers above all; the dialog grows to
+// the columns, about its centre, rather than scroll them sideways.
+void Tfrm_get_dang::fitColumns() {
+    const double scale = screenscale::of(screen());
+    int needed = 2 * DBGridEh1->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    // The last column is measured as the others, then takes what the dialog leaves.
+    QHeaderView* header = DBGridEh1->horizontalHeader();
+    header->setStretchLastSection(false);
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        DBGridEh1->resizeColumnToContents(column);
+        const int least = screenscale::scaled(kColumns[column].width, scale);
+        DBGridEh1->setColumnWidth(column, std::max(DBGridEh1->columnWidth(column), least));
+        needed += DBGridEh1->columnWidth(column);
+    }
+    header->setStretchLastSection(true);
+    if (width() < needed) {
+        QRect area = geometry();
+        const QPoint centre = area.center();
+        area.setWidth(needed);
+        area.moveCenter(centre);
+        setGeometry(area);
+    }
 }
 
 void Tfrm_get_dang::showEvent(QShowEvent* event) {

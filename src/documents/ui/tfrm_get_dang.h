@@ -34,6 +34,7 @@ private:
     void buildControls();
     QToolButton* addToolButton(const QString& name, const QString& hint, const QIcon& icon);
     void buildGrid();
+    void fitColumns();
 
     void FormShow();
     void TBO19CClick();

@@ -71,15 +71,16 @@ TFrmUserLogin::TFrmUserLogin(AppContext& context, SignOnTarget& target,
     FormCreate();
 }
 
+// The background's banner takes the top 99 pixels; the prompt lies on it, the boxes below it.
 void TFrmUserLogin::buildControls() {
     setFixedSize(420, 300);
     m_background.load(m_context.programFolder + kBackgroundPicture);
 
     addLabel(QStringLiteral("Label1"), QStringLiteral("请选择一个账号登录"), {40, 44, 340, 26})
         ->setAlignment(Qt::AlignCenter);
-    addLabel(QStringLiteral("Label4"), QStringLiteral("工   号:"), {70, 92, 70, 26});
-    addLabel(QStringLiteral("Label5"), QStringLiteral("用户名:"), {70, 128, 70, 26});
-    addLabel(QStringLiteral("Label6"), QStringLiteral("密   码:"), {70, 164, 70, 26});
+    addLabel(QStringLiteral("Label4"), QStringLiteral("工   号:"), {70, 110, 70, 26});
+    addLabel(QStringLiteral("Label5"), QStringLiteral("用户名:"), {70, 144, 70, 26});
+    addLabel(QStringLiteral("Label6"), QStringLiteral("密   码:"), {70, 178, 70, 26});
 
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
@@ -87,7 +88,7 @@ void TFrmUserLogin::buildControls() {
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->completer()->setCaseSensitivity(Qt::CaseSensitive);
     ComboBox1->setToolTip(QStringLiteral("选择一个工号"));
-    ComboBox1->setGeometry(145, 92, 190, 26);
+    ComboBox1->setGeometry(145, 110, 190, 26);
     ComboBox1->installEventFilter(this);
     ComboBox1->lineEdit()->installEventFilter(this);
     connect(ComboBox1, &QComboBox::activated, this, &TFrmUserLogin::ComboBox1Click);
@@ -95,18 +96,18 @@ void TFrmUserLogin::buildControls() {
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setEnabled(false);
-    Edit2->setGeometry(145, 128, 190, 26);
+    Edit2->setGeometry(145, 144, 190, 26);
 
     Edit3 = new QLineEdit(this);
     Edit3->setObjectName(QStringLiteral("Edit3"));
     Edit3->setEchoMode(QLineEdit::Password);
     Edit3->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     Edit3->setToolTip(QStringLiteral("输入密码(默认没有密码)"));
-    Edit3->setGeometry(145, 164, 190, 26);
+    Edit3->setGeometry(145, 178, 190, 26);
     Edit3->installEventFilter(this);
     setTabOrder(ComboBox1, Edit3);
 
-    Image2 = addPicture(QStringLiteral("Image2"), kLoginPicture, {150, 206, 120, 36});
+    Image2 = addPicture(QStringLiteral("Image2"), kLoginPicture, {150, 218, 120, 36});
     Image2->setCursor(Qt::PointingHandCursor);
     Label3 = addPictureCaption(Image2, QStringLiteral("Label3"), QStringLiteral("登 录"));
 
@@ -115,7 +116,7 @@ void TFrmUserLogin::buildControls() {
     Label2 = addPictureCaption(Image4, QStringLiteral("Label2"), QStringLiteral("×"));
 
     addLabel(QStringLiteral("Label7"), QStringLiteral("系统默认工号：888  没有密码，直接登录"),
-             {20, 264, 380, 22})
+             {20, 266, 380, 22})
         ->setAlignment(Qt::AlignCenter);
 }
 

@@ -1,5 +1,6 @@
 #include "sale/ui/salegridview.h"
 
+#include "platform/ui/screenscale.h"
 #include "sale/salegridcontroller.h"
 #include "sale/salelines.h"
 #include "sale/ui/salegriddelegate.h"
@@ -50,17 +51,30 @@ SaleGridView::SaleGridView(SaleGridController& controller, SaleLines& lines, QWi
     setRowHidden(0, true);
     verticalHeader()->hide();
     verticalHeader()->setMinimumSectionSize(1);
-    verticalHeader()->setDefaultSectionSize(20);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    const int widths[] = {25, 117, 57, 65, 64, 73, 98, 393, 35};
-    for (int column = 0; column < SaleLines::ColumnCount; ++column) {
-        horizontalHeader()->resizeSection(column, widths[column]);
-    }
+    // The name column takes what the others leave, so the columns fill the grid's width and
+    // need no sideways scrolling, which would hide the row numbers, unless they cannot fit.
+    horizontalHeader()->setSectionResizeMode(SaleLines::Name, QHeaderView::Stretch);
+    setScale(1.0);
     takeOverRowCount();
     connect(&controller, &SaleGridController::currentCellChanged, this, &SaleGridView::showCursor);
     showCursor(controller.CurRow(), controller.CurCol());
+}
+
+void SaleGridView::setScale(double scale) {
+    // A cell's text starts 2 pixels below the row's top, and the grid line takes one.
+    const int rowHeight = std::max(screenscale::scaled(20, scale), fontMetrics().height() + 3);
+    verticalHeader()->setDefaultSectionSize(rowHeight);
+    const int widths[] = {25, 117, 57, 65, 64, 73, 98, 393, 35};
+    for (int column = 0; column < SaleLines::ColumnCount; ++column) {
+        horizontalHeader()->resizeSection(column, screenscale::scaled(widths[column], scale));
+    }
+    // On a display too narrow for the other columns the name column keeps the width of the
+    // row numbers, and the grid scrolls sideways.
+    horizontalHeader()->setMinimumSectionSize(screenscale::scaled(25, scale));
+    placeFollowers();
 }
 
 void SaleGridView::queueEnters(int count) {
@@ -172,8 +186,9 @@ void SaleGridView::placeFollowers() {
     const QModelIndex current = model()->index(m_controller.CurRow(), m_controller.CurCol());
     const int top = visualRect(current).top();
     if (m_unitPrompt) {
+        // 16 pixels below the row's top on rows 20 pixels high.
         const int left = columnViewportPosition(SaleLines::Unit);
-        m_unitPrompt->move(left, top + 16);
+        m_unitPrompt->move(left, top + verticalHeader()->defaultSectionSize() * 4 / 5);
     }
     if (m_searchButton) {
         const int right = columnViewportPosition(SaleLines::Unit);

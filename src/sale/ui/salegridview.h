@@ -17,6 +17,10 @@ public:
 
     SaleGridView(SaleGridController& controller, SaleLines& lines, QWidget* parent = nullptr);
 
+    // Rows and the fixed columns `scale` times their size on a 1024x768 display, rows never
+    // lower than the font; the name column takes the width the others leave.
+    void setScale(double scale);
+
     // Posts Enter keys to the grid, delivered after the current handler has returned.
     void queueEnters(int count);
     // Delivers the queued Enter keys now: the code box calls it before any key of its own, so

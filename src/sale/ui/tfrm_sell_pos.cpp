@@ -20,6 +20,7 @@
 #include "platform/appcontext.h"
 #include "platform/messages.h"
 #include "platform/program.h"
+#include "platform/ui/screenscale.h"
 #include "sale/inputline.h"
 #include "sale/quantitybox.h"
 #include "sale/salescreenstart.h"
@@ -32,6 +33,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -135,6 +137,9 @@ QComboBox* Tfrm_sell_pos::addComboBox(QWidget* parent, const QString& name) {
 }
 
 void Tfrm_sell_pos::buildControls() {
+    // Every control is built with the screen's font, and its own sizes are taken from that.
+    const double scale = screenscale::of(screen());
+    setFont(screenscale::scaledFont(font(), scale));
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setAutoFillBackground(true);
@@ -144,6 +149,7 @@ void Tfrm_sell_pos::buildControls() {
     Panel1->setPalette(black);
 
     grid1 = new SaleGridView(m_entry, m_lines, Panel1);
+    grid1->setScale(scale);
     auto* upper = new QHBoxLayout;
     upper->addWidget(buildLeftPanel());
     upper->addWidget(grid1, 1);
@@ -179,7 +185,7 @@ void Tfrm_sell_pos::buildControls() {
 QWidget* Tfrm_sell_pos::buildLeftPanel() {
     auto* panel = new QFrame(Panel1);
     panel->setObjectName(QStringLiteral("Panel10"));
-    panel->setFixedWidth(220);
+    panel->setFixedWidth(screenscale::scaled(220, screenscale::of(screen())));
     Label43 = addLabel(panel, QStringLiteral("Label43"), QStringLiteral("Orvane.前台收银系统"));
     Label33 = addLabel(panel, QStringLiteral("Label33"), kClockCaption);
     Label42 = addLabel(panel, QStringLiteral("Label42"), kOperatorCaption);
@@ -267,6 +273,10 @@ QWidget* Tfrm_sell_pos::buildBottomPanel() {
             layout->addWidget(rows[row][column], 3 + row, column);
         }
     }
+    // Seven columns of one width, whatever the captions.
+    for (int column = 0; column < 7; ++column) {
+        layout->setColumnStretch(column, 1);
+    }
     return panel;
 }
 
@@ -274,11 +284,12 @@ void Tfrm_sell_pos::buildFloatingElements() {
     Panel6 = addLabel(grid1, QStringLiteral("Panel6"), QString());
     Panel6->setFrameShape(QFrame::Panel);
     Panel6->setAutoFillBackground(true);
-    Panel6->setMinimumWidth(320);
+    Panel6->setMinimumWidth(screenscale::scaled(320, screenscale::of(screen())));
     Panel6->hide();
     BitBtn2 = addButton(grid1, QStringLiteral("BitBtn2"), QStringLiteral("..."));
     BitBtn2->setToolTip(QStringLiteral("右击鼠标查找产品"));
-    BitBtn2->setFixedSize(20, 20);
+    const int rowHeight = grid1->verticalHeader()->defaultSectionSize();
+    BitBtn2->setFixedSize(rowHeight, rowHeight);
     BitBtn2->setFocusPolicy(Qt::NoFocus);
     BitBtn2->hide();
     Panel4 = new QFrame(grid1);

@@ -3,12 +3,16 @@
 #include "data/database.h"
 #include "data/tdata.h"
 #include "support/programfolderfixture.h"
+#include "support/ui/layoutchecks.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -147,6 +151,19 @@ TEST_P(TfrmGetDangTest, ListsTheOperatorsHeldOrdersByTime) {
         EXPECT_EQ(grid()->currentIndex().row(), c.rows.isEmpty() ? -1 : 0) << c.operatorName;
     }
     EXPECT_EQ(fixture->messages.all(), QStringList());
+}
+
+TEST_P(TfrmGetDangTest, TheListShowsWholeNumbersWithoutSidewaysScrolling) {
+    open();
+    QCoreApplication::processEvents();
+    layoutchecks::saveScreenshot(dialog.get(), QStringLiteral("recall-list"));
+    // The item delegate keeps the focus frame's margin and a pixel on either side of a text.
+    const int margin = 2 * (grid()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    EXPECT_EQ(layoutchecks::clippedCells(grid(), margin), QStringList());
+    EXPECT_EQ(layoutchecks::clippedTexts(dialog.get()), QStringList());
+    EXPECT_EQ(layoutchecks::overlaps(dialog.get()), QStringList());
+    EXPECT_FALSE(grid()->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(dialog->screen()->availableGeometry().contains(dialog->frameGeometry()));
 }
 
 TEST_P(TfrmGetDangTest, DeleteRemovesTheChosenHeldOrderAtOnceUnlessApprovedMeanwhile) {

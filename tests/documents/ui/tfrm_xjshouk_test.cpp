@@ -19,6 +19,7 @@
 #include "settings/possettings.h"
 #include "support/programfolderfixture.h"
 #include "support/pseudoterminal.h"
+#include "support/ui/layoutchecks.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -204,6 +206,17 @@ TEST_F(Tfrm_xjshoukTest, CashierTypesWhatIsPaidAndEnterSettles) {
     EXPECT_EQ(rig.dialog->ReceiptCode, QStringLiteral("SK20240105143100"));
     EXPECT_EQ(rig.dialog->PayDestination, QStringLiteral("现金"));
     EXPECT_EQ(rig.folder.messages.all(), QStringList());
+}
+
+TEST_F(Tfrm_xjshoukTest, LargeAmountsShowWholeWithoutOverlaps) {
+    rig.open(rig.inputs(QStringLiteral("123456.78")));
+    rig.type(QStringLiteral("200000.5"));
+    rig.cardPayment()->setChecked(true);
+    QApplication::processEvents();
+    layoutchecks::saveScreenshot(rig.dialog.get(), QStringLiteral("settlement"));
+    EXPECT_EQ(layoutchecks::clippedTexts(rig.dialog.get()), QStringList());
+    EXPECT_EQ(layoutchecks::overlaps(rig.dialog.get()), QStringList());
+    EXPECT_TRUE(rig.dialog->screen()->availableGeometry().contains(rig.dialog->frameGeometry()));
 }
 
 TEST_F(Tfrm_xjshoukTest, PaidBoxTakesDigitsAndOnePointOnly) {

@@ -2,11 +2,13 @@
 
 #include "operators/signontarget.h"
 #include "support/programfolderfixture.h"
+#include "support/ui/layoutchecks.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QEnterEvent>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -244,6 +246,37 @@ TEST_F(TFrmUserLoginTest, HoverPicturesSwitchOnlyToFilesThatExist) {
     // Without any picture the captions still read.
     EXPECT_EQ(child<QLabel>("Label3")->text(), QStringLiteral("登 录"));
     EXPECT_EQ(fixture.messages.all(), QStringList());
+}
+
+// The sign-on form as the till's display shows it, with the pictures the program installs: its
+// boxes and the login button lie below the banner of the background picture, side by side
+// without overlapping, and every caption shows whole.
+TEST_F(TFrmUserLoginTest, TheBoxesLieClearOfTheBannerAndShowWhole) {
+    QDir().mkpath(fixture.programFolder() + QStringLiteral("image"));
+    for (const QString& name : {QStringLiteral("login_bg.jpg"), QStringLiteral("login_0.jpg"),
+                                QStringLiteral("close_0.jpg")}) {
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(FRONTDESK_PROGRAM_DIR "/image/") + name, picture(name)));
+    }
+    openForm();
+    layoutchecks::saveScreenshot(form.get(), QStringLiteral("sign-on"));
+    EXPECT_EQ(layoutchecks::clippedTexts(form.get()), QStringList());
+    EXPECT_EQ(layoutchecks::overlaps(form.get()), QStringList());
+
+    // The banner: the rows at the top whose left edge is the banner's blue.
+    const QImage background = QImage(picture(QStringLiteral("login_bg.jpg"))).scaled(form->size());
+    int bannerEnd = 0;
+    while (bannerEnd < background.height()) {
+        const QColor edge = background.pixelColor(2, bannerEnd);
+        if (edge.blue() - edge.red() < 60) {
+            break;
+        }
+        ++bannerEnd;
+    }
+    ASSERT_GT(bannerEnd, 0);
+    for (const char* box : {"ComboBox1", "Edit2", "Edit3", "Image2"}) {
+        EXPECT_GE(child<QWidget>(box)->geometry().top(), bannerEnd) << box;
+    }
 }
 
 }  // namespace
