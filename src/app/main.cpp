@@ -3,6 +3,7 @@
 #include "platform/programfolder.h"
 #include "platform/ui/applicationprogram.h"
 #include "platform/ui/messageboxes.h"
+#include "platform/ui/qttranslations.h"
 #include "sale/ui/tfrm_sell_pos.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("frontdesk"));
     QApplication::setApplicationDisplayName(QStringLiteral("Orvane.前台收银"));
+    installQtTranslations(app);
 
     MessageBoxes messages;
     ApplicationProgram program;
