@@ -1,6 +1,8 @@
 #include "accountsets/ui/tztao_frm.h"
 #include "platform/appcontext.h"
+#include "platform/eventlog.h"
 #include "platform/programfolder.h"
+#include "platform/rotatingfilelog.h"
 #include "platform/ui/applicationprogram.h"
 #include "platform/ui/messageboxes.h"
 #include "platform/ui/qttranslations.h"
@@ -12,7 +14,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("frontdesk"));
     QApplication::setApplicationDisplayName(QStringLiteral("Orvane.前台收银"));
-    installQtTranslations(app);
+    QApplication::setApplicationVersion(QStringLiteral(FRONTDESK_VERSION));
 
     MessageBoxes messages;
     ApplicationProgram program;
@@ -20,6 +22,16 @@ int main(int argc, char** argv) {
     context.messages = &messages;
     context.program = &program;
     context.programFolder = programfolder::path();
+
+    RotatingFileLog log(context.programFolder + QStringLiteral("log"));
+    eventlog::install(&log);
+    eventlog::info(QStringLiteral("program"),
+                   QStringLiteral("start %1 in %2")
+                       .arg(QApplication::applicationVersion(), context.programFolder));
+    if (!installQtTranslations(app)) {
+        eventlog::error(QStringLiteral("program"),
+                        QStringLiteral("Qt's Chinese texts (qtbase_zh_CN) are not installed"));
+    }
     context.station = StationSettings::load(context.programFolder);
 
     Tztao_frm* selection = nullptr;
@@ -31,9 +43,17 @@ int main(int argc, char** argv) {
         if (!opened.program->ended()) {
             sale.exec();
         }
+        if (sale.LoginAccepted == 1) {
+            eventlog::info(
+                QStringLiteral("operator"),
+                QStringLiteral("sign-off %1 %2").arg(sale.OperatorNo, sale.OperatorName));
+        }
     };
     Tztao_frm screen(context, openSaleScreen);
     selection = &screen;
     screen.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    eventlog::info(QStringLiteral("program"), QStringLiteral("end"));
+    eventlog::install(nullptr);
+    return status;
 }
