@@ -1,3 +1,4 @@
+#include "accountsets/datafolder.h"
 #include "accountsets/ui/tztao_frm.h"
 #include "platform/appcontext.h"
 #include "platform/eventlog.h"
@@ -21,6 +22,19 @@ int main(int argc, char** argv) {
     AppContext context;
     context.messages = &messages;
     context.program = &program;
+    const bool translated = installQtTranslations(app);
+
+    // An installed till works in the user's data folder, made from the package's template.
+    const QString templateFolder = DataFolder::installedTemplate(programfolder::path());
+    if (!templateFolder.isEmpty()) {
+        const QString folder = DataFolder::locate();
+        QString error;
+        if (!DataFolder::prepare(folder, templateFolder, &error)) {
+            messages.error(QStringLiteral("无法建立数据文件夹 %1：%2").arg(folder, error));
+            return 1;
+        }
+        programfolder::setOverride(folder);
+    }
     context.programFolder = programfolder::path();
 
     RotatingFileLog log(context.programFolder + QStringLiteral("log"));
@@ -28,7 +42,7 @@ int main(int argc, char** argv) {
     eventlog::info(QStringLiteral("program"),
                    QStringLiteral("start %1 in %2")
                        .arg(QApplication::applicationVersion(), context.programFolder));
-    if (!installQtTranslations(app)) {
+    if (!translated) {
         eventlog::error(QStringLiteral("program"),
                         QStringLiteral("Qt's Chinese texts (qtbase_zh_CN) are not installed"));
     }

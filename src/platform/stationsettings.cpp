@@ -24,6 +24,7 @@ std::vector<std::pair<QString, QString StationSettings::*>> textKeys() {
         {QStringLiteral("DatabaseUser"), &StationSettings::databaseUser},
         {QStringLiteral("DatabasePassword"), &StationSettings::databasePassword},
         {QStringLiteral("Printer"), &StationSettings::printer},
+        {QStringLiteral("DataFolder"), &StationSettings::dataFolder},
     };
 }
 

@@ -18,6 +18,9 @@ struct StationSettings {
     std::array<QString, 4> com{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
     // Empty: the default printer. A name ending in ".pdf": print into that file.
     QString printer;
+    // An installed till only: another folder for the catalogue, the account sets, the station
+    // settings and the log than the user's data folder. Read from the user's data folder.
+    QString dataFolder;
 
     // The file in use: $FRONTDESK_STATION_INI, else programFolder + "station.ini".
     static QString filePath(const QString& programFolder);
