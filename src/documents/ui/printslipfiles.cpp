@@ -54,25 +54,6 @@ QFont receiptFont() {
     return font;
 }
 
-// Every line of a GBK text file, whatever its line ends; a final line end opens no new line.
-std::optional<QStringList> fileLines(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    QString text = gbk::decode(file.readAll());
-    if (text.isEmpty()) {
-        return QStringList();
-    }
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (text.endsWith(QLatin1Char('\n'))) {
-        lines.removeLast();
-    }
-    return lines;
-}
-
 // One file line as the buffer box shows it: broken after the last blank that fits where there
 // is one, anywhere else (between Chinese characters) where there is not. Blanks at a break stay
 // at the end of the row they follow.
@@ -185,10 +166,28 @@ bool paint(QPrinter& printer, const QStringList& lines) {
 
 }  // namespace
 
+std::optional<QStringList> slipFileLines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    QString text = gbk::decode(file.readAll());
+    if (text.isEmpty()) {
+        return QStringList();
+    }
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (text.endsWith(QLatin1Char('\n'))) {
+        lines.removeLast();
+    }
+    return lines;
+}
+
 bool PrintSlipFiles(const QString& firstFile, const QString& secondFile,
                     const StationSettings& station) {
-    const auto first = fileLines(firstFile);
-    const auto second = fileLines(secondFile);
+    const auto first = slipFileLines(firstFile);
+    const auto second = slipFileLines(secondFile);
     if (!first || !second) {
         return false;
     }
