@@ -10,6 +10,13 @@ build=${FRONTDESK_BUILD_DIR:-build-test}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFRONTDESK_WERROR=ON >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
+# The package made from this build installs and starts for a fresh user (needs root for apt-get).
+if [ "$(id -u)" -eq 0 ] || command -v sudo >/dev/null; then
+    scripts/check-package.sh "$build"
+else
+    echo "check-package: skipped, installing the package needs root or sudo"
+fi
+
 pgroot=$(mktemp -d /tmp/frontdesk-pg.XXXXXX)
 stop_postgres() {
     local bin
@@ -31,3 +38,4 @@ export FRONTDESK_REQUIRE_PG=1
 cd "$build"
 echo "Engine-parameterised tests: $(ctest -N | grep -c '/Sqlite ') on SQLite, $(ctest -N | grep -c '/Postgres ') on PostgreSQL"
 ctest --output-on-failure -j "$(nproc)" "$@"
+

@@ -1,8 +1,12 @@
+#include "accountsets/datafolder.h"
 #include "accountsets/ui/tztao_frm.h"
 #include "platform/appcontext.h"
+#include "platform/eventlog.h"
 #include "platform/programfolder.h"
+#include "platform/rotatingfilelog.h"
 #include "platform/ui/applicationprogram.h"
 #include "platform/ui/messageboxes.h"
+#include "platform/ui/qttranslations.h"
 #include "sale/ui/tfrm_sell_pos.h"
 
 #include <QApplication>
@@ -11,13 +15,37 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("frontdesk"));
     QApplication::setApplicationDisplayName(QStringLiteral("Orvane.前台收银"));
+    QApplication::setApplicationVersion(QStringLiteral(FRONTDESK_VERSION));
 
     MessageBoxes messages;
     ApplicationProgram program;
     AppContext context;
     context.messages = &messages;
     context.program = &program;
+    const bool translated = installQtTranslations(app);
+
+    // An installed till works in the user's data folder, made from the package's template.
+    const QString templateFolder = DataFolder::installedTemplate(programfolder::path());
+    if (!templateFolder.isEmpty()) {
+        const QString folder = DataFolder::locate();
+        QString error;
+        if (!DataFolder::prepare(folder, templateFolder, &error)) {
+            messages.error(QStringLiteral("无法建立数据文件夹 %1：%2").arg(folder, error));
+            return 1;
+        }
+        programfolder::setOverride(folder);
+    }
     context.programFolder = programfolder::path();
+
+    RotatingFileLog log(context.programFolder + QStringLiteral("log"));
+    eventlog::install(&log);
+    eventlog::info(QStringLiteral("program"),
+                   QStringLiteral("start %1 in %2")
+                       .arg(QApplication::applicationVersion(), context.programFolder));
+    if (!translated) {
+        eventlog::error(QStringLiteral("program"),
+                        QStringLiteral("Qt's Chinese texts (qtbase_zh_CN) are not installed"));
+    }
     context.station = StationSettings::load(context.programFolder);
 
     Tztao_frm* selection = nullptr;
@@ -29,9 +57,17 @@ int main(int argc, char** argv) {
         if (!opened.program->ended()) {
             sale.exec();
         }
+        if (sale.LoginAccepted == 1) {
+            eventlog::info(
+                QStringLiteral("operator"),
+                QStringLiteral("sign-off %1 %2").arg(sale.OperatorNo, sale.OperatorName));
+        }
     };
     Tztao_frm screen(context, openSaleScreen);
     selection = &screen;
     screen.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    eventlog::info(QStringLiteral("program"), QStringLiteral("end"));
+    eventlog::install(nullptr);
+    return status;
 }

@@ -1,6 +1,7 @@
 #include "data/database.h"
 
 #include "data/dberror.h"
+#include "platform/eventlog.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -18,6 +19,12 @@ QString nextConnectionName() {
 }
 
 Database::StatementHook statementHook = nullptr;
+
+// A failure the driver reports outside a statement (a transaction it cannot begin or end).
+DbError logged(const QString& text) {
+    eventlog::error(QStringLiteral("database"), text);
+    return DbError(text);
+}
 
 // Enough for every text a sale sends; a till that somehow sends more starts afresh.
 constexpr int kMaxPrepared = 128;
@@ -38,6 +45,7 @@ std::unique_ptr<Database> openSqliteFile(const QString& file, bool mayCreate, QS
                                          auto finish) {
     if (!mayCreate && !QFileInfo(file).isFile()) {
         *error = QStringLiteral("database file not found: %1").arg(file);
+        eventlog::error(QStringLiteral("database"), *error);
         return nullptr;
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nextConnectionName());
@@ -66,6 +74,7 @@ std::unique_ptr<Database> Database::finishOpen(QSqlDatabase db, SqlDialect::Engi
     const QString name = db.connectionName();
     if (!db.open()) {
         *error = db.lastError().text();
+        eventlog::error(QStringLiteral("database"), QStringLiteral("cannot open: ") + *error);
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
         return nullptr;
@@ -246,7 +255,7 @@ void Database::begin() {
         if (m_dialect.engine() == SqlDialect::Engine::Sqlite) {
             execPlain(QStringLiteral("BEGIN IMMEDIATE"));
         } else if (!m_db.transaction()) {
-            throw DbError(m_db.lastError().text());
+            throw logged(m_db.lastError().text());
         }
     } else {
         execPlain(m_dialect.savepoint(savepointName(m_depth)));
@@ -270,7 +279,7 @@ void Database::commit() {
         if (sqlite) {
             execPlain(QStringLiteral("COMMIT"));
         } else if (!m_db.commit()) {
-            throw DbError(m_db.lastError().text());
+            throw logged(m_db.lastError().text());
         }
     } catch (const DbError&) {
         m_depth = 1;
@@ -300,7 +309,7 @@ void Database::rollback() {
     if (m_dialect.engine() == SqlDialect::Engine::Sqlite) {
         execPlain(QStringLiteral("ROLLBACK"));
     } else if (!m_db.rollback()) {
-        throw DbError(m_db.lastError().text());
+        throw logged(m_db.lastError().text());
     }
 }
 
@@ -321,5 +330,6 @@ void Database::fail(const QSqlQuery& query, const QString& sql) {
         text = QStringLiteral("statement failed");
     }
     // The statement text carries no values (they are bound), so it is safe to report.
+    eventlog::error(QStringLiteral("database"), text + QStringLiteral("\n") + sql.left(200));
     throw DbError(text + QStringLiteral("\n") + sql.left(200));
 }

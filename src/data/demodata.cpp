@@ -459,7 +459,7 @@ std::vector<Combo> shuffledCombos(QRandomGenerator& random) {
 
 }  // namespace
 
-void DemoData::populate(Database& db, const DemoOptions& options) {
+void DemoData::populate(Database& db, const DemoOptions& options, const Progress& progress) {
     // A benchmark set outgrows SQLite's default page cache, and the inserts then spend their
     // time re-reading index pages. The cache grows for this run only.
     const bool sqlite = !db.dialect().isPostgres();
@@ -478,7 +478,7 @@ void DemoData::populate(Database& db, const DemoOptions& options) {
         }
     });
 
-    DemoData demo(db, options);
+    DemoData demo(db, options, progress);
     TransactionGuard guard(db);
     demo.writeCategories();
     demo.writeProducts();
@@ -489,8 +489,15 @@ void DemoData::populate(Database& db, const DemoOptions& options) {
     guard.commit();
 }
 
-DemoData::DemoData(Database& db, const DemoOptions& options)
-    : m_db(db), m_options(options), m_random(options.seed) {}
+DemoData::DemoData(Database& db, const DemoOptions& options, Progress progress)
+    : m_db(db), m_options(options), m_progress(std::move(progress)), m_random(options.seed) {}
+
+void DemoData::report(const QString& what, int done, int total) const {
+    constexpr int kStep = 10000;
+    if (m_progress && (done % kStep == 0 || done == total)) {
+        m_progress(what, done, total);
+    }
+}
 
 void DemoData::writeCategories() {
     QSqlQuery insert =
@@ -531,6 +538,7 @@ void DemoData::writeProducts() {
         const int round = index / int(combos.size());
         writeProduct(code, combo.item, combo.brand, round,
                      index < int(std::size(kSamples)) ? index : -1);
+        report(QStringLiteral("products"), index + 1, count);
     }
 }
 
@@ -671,6 +679,7 @@ void DemoData::writeSaleDocuments() {
         // Strictly rising times keep the stamped document numbers unique.
         moment = moment.addSecs(45 + random.bounded(900));
         writeSaleDocument(moment, random);
+        report(QStringLiteral("sale documents"), number + 1, m_options.saleDocumentCount);
     }
 }
 

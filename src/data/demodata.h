@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class Database;
@@ -26,8 +27,12 @@ struct DemoOptions {
 // template rows.
 class DemoData {
 public:
+    // Told how far the products, then the sale documents, have come: what, done, in all.
+    using Progress = std::function<void(const QString& what, int done, int total)>;
+
     // Writes the whole shop in one transaction; throws DbError when a statement is refused.
-    static void populate(Database& db, const DemoOptions& options = {});
+    static void populate(Database& db, const DemoOptions& options = {},
+                         const Progress& progress = {});
 
     // Sample products, present whatever the options.
     // Sold by the 包 only, 售价 6.80.
@@ -70,8 +75,9 @@ private:
         qint64 costCents = 0;
     };
 
-    DemoData(Database& db, const DemoOptions& options);
+    DemoData(Database& db, const DemoOptions& options, Progress progress);
 
+    void report(const QString& what, int done, int total) const;
     void writeCategories();
     void writeProducts();
     void writeProduct(const QString& code, int itemIndex, int brandIndex, int round,
@@ -87,6 +93,7 @@ private:
 
     Database& m_db;
     DemoOptions m_options;
+    Progress m_progress;
     QRandomGenerator m_random;
     QSet<QString> m_barcodes;
     int m_nextLabelCode = 10002;

@@ -1,15 +1,26 @@
 #include "devices/cashdrawer.h"
 
 #include "devices/serialport.h"
+#include "platform/eventlog.h"
 #include "settings/possettings.h"
 
 #include <QFile>
 
 #include <fcntl.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace cashdrawer {
 
 namespace {
+
+// Silent at the till, but the maintainer finds why the drawer stayed shut.
+void logFailure(const QString& what, const QString& path) {
+    eventlog::error(QStringLiteral("device"),
+                    QStringLiteral("cash drawer: %1 %2: %3")
+                        .arg(what, path, QString::fromLocal8Bit(std::strerror(errno))));
+}
 
 void writeToDevice(const QString& path, const QByteArray& bytes) {
     // Never O_CREAT: a port that is not there must not turn into a stray file of its name.
@@ -18,9 +29,12 @@ void writeToDevice(const QString& path, const QByteArray& bytes) {
     const int fd = ::open(QFile::encodeName(path).constData(),
                           O_WRONLY | O_NOCTTY | O_NONBLOCK | O_TRUNC | O_CLOEXEC);
     if (fd < 0) {
+        logFailure(QStringLiteral("cannot open"), path);
         return;
     }
-    serialport::writeAll(fd, bytes);
+    if (!serialport::writeAll(fd, bytes)) {
+        logFailure(QStringLiteral("cannot write to"), path);
+    }
     serialport::close(fd);
 }
 
@@ -34,6 +48,8 @@ QByteArray pulse() {
 void OpenCashDrawer(const QString& accountSetFolder, const StationSettings& station) {
     const QString device = station.devicePath(PosSettings(accountSetFolder).drawerPort());
     if (device.isEmpty()) {
+        eventlog::error(QStringLiteral("device"), QStringLiteral("cash drawer: no device for the "
+                                                                 "printer port setting"));
         return;
     }
     writeToDevice(device, pulse());

@@ -2,6 +2,7 @@
 
 #include "devices/displayframes.h"
 #include "devices/serialport.h"
+#include "platform/eventlog.h"
 
 #include <utility>
 
@@ -18,6 +19,14 @@ bool CustomerDisplay::com_init(int port, int speed) {
         return false;
     }
     m_fd = serialport::openRaw(m_station.com[size_t(port - 1)], speed);
+    if (!isOpen()) {
+        eventlog::error(QStringLiteral("device"),
+                        QStringLiteral("customer display: cannot open COM%1 (%2) at %3 baud")
+                            .arg(port)
+                            .arg(m_station.com[size_t(port - 1)])
+                            .arg(speed));
+    }
+    m_sendFailed = false;
     return isOpen();
 }
 
@@ -28,7 +37,14 @@ void CustomerDisplay::com_send(const QByteArray& bytes) {
     // A display that stopped listening must not stop the sale: the result is not examined.
     // The frame is left to the line's buffer: waiting for it to go out at 2400 baud would hold
     // the till for tens of milliseconds at every scan.
-    serialport::writeAll(m_fd, bytes);
+    // A display that went away would fail every frame: the first failure is logged, and again
+    // only after it has taken a frame.
+    const bool sent = serialport::writeAll(m_fd, bytes);
+    if (!sent && !m_sendFailed) {
+        eventlog::error(QStringLiteral("device"),
+                        QStringLiteral("customer display: a frame could not be sent"));
+    }
+    m_sendFailed = !sent;
 }
 
 void CustomerDisplay::com_rest() {

@@ -28,4 +28,5 @@ public:
 private:
     StationSettings m_station;
     int m_fd = -1;
+    bool m_sendFailed = false;
 };

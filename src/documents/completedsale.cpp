@@ -4,6 +4,7 @@
 #include "documents/saleapproval.h"
 #include "documents/saledocumentheader.h"
 #include "documents/settlementbooking.h"
+#include "platform/eventlog.h"
 
 CompletedSale::CompletedSale(Database& db, QString shortDateFormat)
     : m_db(db), m_shortDateFormat(std::move(shortDateFormat)) {}
@@ -18,5 +19,14 @@ SettlementBooked CompletedSale::complete(const SaleDocumentHeader& header, const
     approval.CreateReceivable(header);
     approval.CreateCashReceipt(header, booked.receiptCode, booked.payDestination);
     guard.commit();
+    eventlog::info(
+        QStringLiteral("sale"),
+        QStringLiteral("completed %1 total %2 paid %3 account %4 receipt %5%6 operator %7")
+            .arg(header.number.trimmed(), request.dueText.trimmed(), request.paidText.trimmed(),
+                 booked.payDestination, booked.receiptCode,
+                 request.cardPayment ? QStringLiteral(" card %1 points %2")
+                                           .arg(request.cardNo.trimmed(), booked.points)
+                                     : QString(),
+                 header.signedOnNo));
     return booked;
 }

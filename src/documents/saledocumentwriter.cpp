@@ -11,6 +11,7 @@
 #include "documents/saledocumenterror.h"
 #include "documents/saledocumentheader.h"
 #include "operators/operationlog.h"
+#include "platform/eventlog.h"
 #include "platform/numbers.h"
 #include "sale/salelines.h"
 #include "settings/possettings.h"
@@ -98,6 +99,7 @@ SaveResult SaleDocumentWriter::saveOnce(SaleDocumentHeader& header, SaleLines& l
         header.memberDiscount.trimmed().isEmpty() ? QStringLiteral("0") : header.memberDiscount;
     result.outcome = storeRows(header, lines, plans, result.number, discount, now);
     guard.commit();
+    logSave(header, result, plans);
     applyPlan(lines, plans);
     header.number = result.number;
     header.memberDiscount = discount;
@@ -172,6 +174,19 @@ QVector<SaleDocumentWriter::LinePlan> SaleDocumentWriter::planLines(const SaleLi
         plans.append(plan);
     }
     return plans;
+}
+
+// Whether the save holds the sale or sends it to checkout is the caller's to log.
+void SaleDocumentWriter::logSave(const SaleDocumentHeader& header, const SaveResult& result,
+                                 const QVector<LinePlan>& plans) {
+    const auto stored = std::count_if(plans.begin(), plans.end(),
+                                      [](const LinePlan& plan) { return !plan.dropped; });
+    eventlog::info(
+        QStringLiteral("sale"),
+        QStringLiteral("saved %1 total %2 lines %3%4 operator %5")
+            .arg(result.number, zeroWhenEmpty(header.totalText))
+            .arg(stored)
+            .arg(header.isNew() ? QString() : QStringLiteral(" (reopened)"), header.signedOnNo));
 }
 
 void SaleDocumentWriter::writeLog(const SaleDocumentHeader& header, const QString& number,

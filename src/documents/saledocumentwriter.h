@@ -69,6 +69,8 @@ private:
     QString freeNumber(const QString& number, const QDateTime& now);
     QVector<LinePlan> planLines(const SaleLines& lines);
     void writeLog(const SaleDocumentHeader& header, const QString& number, const QDateTime& now);
+    static void logSave(const SaleDocumentHeader& header, const SaveResult& result,
+                        const QVector<LinePlan>& plans);
     bool removeStoredRows(const QString& number);
     ReceiptHeading receiptHeading(const SaleDocumentHeader& header, const QString& number,
                                   const QDateTime& now) const;

@@ -2,6 +2,7 @@
 
 #include "data/database.h"
 #include "data/dberror.h"
+#include "platform/eventlog.h"
 
 #include <QSqlQuery>
 
@@ -40,6 +41,40 @@ SignOn::LookUp SignOn::runLookUp(const QString& number) {
 }
 
 SignOn::Result SignOn::signOn(const QString& numberText, const QString& passwordText) {
+    const Result result = signOnChecked(numberText, passwordText);
+    logSignOn(numberText.trimmed(), result);
+    return result;
+}
+
+// The number and the outcome; the password typed never reaches the log, right or wrong.
+void SignOn::logSignOn(const QString& number, const Result& result) {
+    QString reason;
+    switch (result.outcome) {
+        case Outcome::Accepted:
+            eventlog::info(QStringLiteral("operator"),
+                           QStringLiteral("sign-on %1 %2").arg(number, result.signedOn.name));
+            return;
+        case Outcome::EmptyNumber:
+            reason = QStringLiteral("no operator number");
+            break;
+        case Outcome::WrongPassword:
+            reason = QStringLiteral("wrong password");
+            break;
+        case Outcome::ShiftRefused:
+            reason = QStringLiteral("shift not handed over");
+            break;
+        case Outcome::NotFound:
+            reason = QStringLiteral("no such operator");
+            break;
+        case Outcome::DatabaseError:
+            reason = QStringLiteral("database error");
+            break;
+    }
+    eventlog::info(QStringLiteral("operator"),
+                   QStringLiteral("sign-on refused (%1): operator %2").arg(reason, number));
+}
+
+SignOn::Result SignOn::signOnChecked(const QString& numberText, const QString& passwordText) {
     const QString number = numberText.trimmed();
     if (number.isEmpty()) {
         return {Outcome::EmptyNumber, emptyNumberText(), {}};

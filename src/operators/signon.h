@@ -77,6 +77,8 @@ public:
     static QString shiftRefusedText(const QString& successor);
 
 private:
+    Result signOnChecked(const QString& numberText, const QString& passwordText);
+    static void logSignOn(const QString& number, const Result& result);
     LookUp runLookUp(const QString& number);
     Result check(const Operator& op, const QString& passwordText);
     // Name of the operator who took over at the latest handover; empty when nobody did.

@@ -24,6 +24,9 @@ std::vector<std::pair<QString, QString StationSettings::*>> textKeys() {
         {QStringLiteral("DatabaseUser"), &StationSettings::databaseUser},
         {QStringLiteral("DatabasePassword"), &StationSettings::databasePassword},
         {QStringLiteral("Printer"), &StationSettings::printer},
+        {QStringLiteral("ReceiptPrinter"), &StationSettings::receiptPrinter},
+        {QStringLiteral("ReceiptPrinterBaud"), &StationSettings::receiptPrinterBaud},
+        {QStringLiteral("DataFolder"), &StationSettings::dataFolder},
     };
 }
 

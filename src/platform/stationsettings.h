@@ -18,6 +18,15 @@ struct StationSettings {
     std::array<QString, 4> com{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
     // Empty: the default printer. A name ending in ".pdf": print into that file.
     QString printer;
+    // A receipt printer fed directly, instead of `printer`: a device path (/dev/usb/lp0,
+    // /dev/lp0, /dev/ttyUSB0) or a network printer's IP address, "host" or "host:port" (raw
+    // TCP, port 9100). Empty: receipts go to `printer`.
+    QString receiptPrinter;
+    // The line speed of a receipt printer on a serial line.
+    QString receiptPrinterBaud = QStringLiteral("9600");
+    // An installed till only: another folder for the catalogue, the account sets, the station
+    // settings and the log than the user's data folder. Read from the user's data folder.
+    QString dataFolder;
 
     // The file in use: $FRONTDESK_STATION_INI, else programFolder + "station.ini".
     static QString filePath(const QString& programFolder);

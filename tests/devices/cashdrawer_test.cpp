@@ -2,6 +2,7 @@
 
 #include "platform/profilefile.h"
 #include "settings/possettings.h"
+#include "support/recordinglog.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -154,9 +155,15 @@ TEST_F(CashDrawerTest, MissingDeviceIsSilentAndNotCreated) {
     for (const QString& device : devices) {
         station.lpt[0] = device;
         const QMap<QString, QByteArray> before = tree();
+        RecordingLog log;
         cashdrawer::OpenCashDrawer(accountSetFolder(), station);
         EXPECT_EQ(tree(), before) << device.toStdString();
         EXPECT_FALSE(QFile::exists(device));
+        // Silent at the till, but the maintainer can read why the drawer stayed shut.
+        EXPECT_EQ(log.errors(),
+                  QStringList{QStringLiteral("device: cash drawer: cannot open %1: No such file "
+                                             "or directory")
+                                  .arg(device)});
     }
 }
 

@@ -1,9 +1,11 @@
 #include "salebench.h"
 
 #include "data/database.h"
+#include "documents/opendocumentdeletion.h"
 #include "documents/saledocumenterror.h"
 #include "documents/settlementbooking.h"
 #include "sale/salelines.h"
+#include "support/recordinglog.h"
 
 #include <memory>
 
@@ -264,6 +266,76 @@ TEST_P(CompletedSaleTest, SaleApprovedByAnotherTillIsNotBookedTwice) {
     EXPECT_THROW(bench->complete(header, lines, SaleBench::cash(header)), SaleDocumentError);
     EXPECT_TRUE(journal().isEmpty());
     EXPECT_EQ(bench->stock("P02").value(0), (QStringList{"50", "150", ""}));
+}
+
+TEST_P(CompletedSaleTest, ASaleIsLoggedWhenStoredAndWhenCompleted) {
+    RecordingLog log;
+    SaleLines lines;
+    const SaleDocumentHeader header =
+        saved(lines, "32",
+              {{"P02", "个", "1", "1.00", "25.00", "25.00", "面包", ""},
+               {"P02", "个", "1", "1.00", "7.00", "7.00", "面包", ""},
+               {"GONE", "个", "1", "1.00", "3.00", "3.00", "已删除", ""}});
+    SettlementRequest request = SaleBench::cash(header);
+    request.paidText = QStringLiteral("50");
+    bench->complete(header, lines, request);
+
+    EXPECT_EQ(
+        log.infos().filter(QStringLiteral("sale: ")),
+        (QStringList{QStringLiteral("sale: saved %1 total 32 lines 2 operator 7").arg(kNumber),
+                     QStringLiteral("sale: completed %1 total 32 paid 50 account 现金 receipt "
+                                    "SK20240105143100 operator 7")
+                         .arg(kNumber)}));
+    EXPECT_TRUE(log.errors().isEmpty()) << log.all().toStdString();
+}
+
+TEST_P(CompletedSaleTest, ACardPaymentNamesTheCardAndItsPoints) {
+    RecordingLog log;
+    SaleLines lines;
+    const SaleDocumentHeader header =
+        saved(lines, "25", {{"P02", "个", "1", "1.00", "25.00", "25.00", "面包", ""}});
+    SettlementRequest request = SaleBench::cash(header);
+    request.cardPayment = true;
+    request.cardNo = QStringLiteral("8001");
+    bench->complete(header, lines, request);
+    EXPECT_TRUE(log.infos()
+                    .filter(QStringLiteral("sale: "))
+                    .last()
+                    .endsWith(QStringLiteral(" card 8001 points 25 operator 7")))
+        << log.infos().filter(QStringLiteral("sale: ")).last().toStdString();
+}
+
+TEST_P(CompletedSaleTest, AFailedCompletionIsNotLoggedAsDone) {
+    RecordingLog log;
+    SaleLines lines;
+    const SaleDocumentHeader header =
+        saved(lines, "25", {{"P02", "个", "1", "1.00", "25.00", "25.00", "面包", ""}});
+    SettlementRequest request = SaleBench::cash(header);
+    request.account = QStringLiteral("银行");  // no balance row
+    EXPECT_THROW(bench->complete(header, lines, request), SaleDocumentError);
+    EXPECT_FALSE(log.all().contains(QStringLiteral("completed")));
+}
+
+TEST_P(CompletedSaleTest, DeletingAnOpenDocumentLogsItsTotal) {
+    RecordingLog log;
+    SaleLines lines;
+    saved(lines, "12.5", {{"P02", "个", "1", "1.00", "12.50", "12.50", "面包", ""}});
+    log.entries.clear();
+    OpenDocumentDeletion::deleteOpenDocument(bench->db(), kNumber);
+    // A number with nothing stored under it deletes nothing and logs nothing.
+    OpenDocumentDeletion::deleteOpenDocument(bench->db(), QStringLiteral("POS20240105000000"));
+    EXPECT_EQ(
+        log.infos().filter(QStringLiteral("sale: ")),
+        QStringList{QStringLiteral("sale: deleted open document %1 total 12.5").arg(kNumber)});
+}
+
+// The refused statement's text goes to the log before the caller sees the error.
+TEST_P(CompletedSaleTest, ARefusedStatementIsLoggedWithItsText) {
+    RecordingLog log;
+    EXPECT_ANY_THROW(bench->db().exec(QStringLiteral("select 不存在的列 from 商品")));
+    ASSERT_EQ(log.errors().size(), 1);
+    EXPECT_TRUE(log.errors().first().startsWith(QStringLiteral("database: ")));
+    EXPECT_TRUE(log.errors().first().contains(QStringLiteral("select 不存在的列 from 商品")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CompletedSaleTest, kAllEngines, engineName);

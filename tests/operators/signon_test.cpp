@@ -4,6 +4,7 @@
 #include "data/dberror.h"
 #include "support/engines.h"
 #include "support/programfolderfixture.h"
+#include "support/recordinglog.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,21 @@ TEST_P(SignOnTest, DatabaseErrorEndsTheAttemptSilently) {
     expectSignOn("888", "", Outcome::DatabaseError, {});
     EXPECT_THROW(signOn->lookUp(QStringLiteral("888")), DbError);
     EXPECT_THROW(signOn->operatorNumbers(), DbError);
+}
+
+// The log names who tried and why it failed; what was typed as a password never reaches it.
+TEST_P(SignOnTest, SignOnIsLoggedWithoutThePassword) {
+    RecordingLog log;
+    signOn->signOn(QStringLiteral("1001"), QStringLiteral("secret-guess"));
+    signOn->signOn(QStringLiteral("4711"), QStringLiteral("abc"));
+    signOn->signOn(QStringLiteral("1001"), QStringLiteral("abc"));
+    EXPECT_EQ(
+        log.infos(),
+        (QStringList{QStringLiteral("operator: sign-on refused (wrong password): operator 1001"),
+                     QStringLiteral("operator: sign-on refused (no such operator): operator 4711"),
+                     QStringLiteral("operator: sign-on 1001 张三")}));
+    EXPECT_FALSE(log.all().contains(QStringLiteral("secret-guess")));
+    EXPECT_FALSE(log.all().contains(QStringLiteral("abc")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SignOnTest, kAllEngines, engineName);

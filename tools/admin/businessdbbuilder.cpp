@@ -70,7 +70,7 @@ void BusinessDbBuilder::fill(Database& db, const Options& options) {
     TransactionGuard guard(db);
     SchemaInstaller::install(db);
     if (options.demo) {
-        DemoData::populate(db, options.demoOptions);
+        DemoData::populate(db, options.demoOptions, options.progress);
     }
     guard.commit();
 }

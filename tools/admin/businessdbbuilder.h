@@ -14,6 +14,7 @@ public:
         DemoOptions demoOptions;
         // Replace what is there instead of refusing.
         bool force = false;
+        DemoData::Progress progress;
     };
 
     // An SQLite file. It is built beside the target under another name and renamed at the end,

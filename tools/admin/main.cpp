@@ -2,13 +2,18 @@
 // program folder's installation layout (catalogue, template, demo set, sign-on pictures).
 
 #include "businessdbbuilder.h"
+#include "csvfile.h"
+#include "data/database.h"
+#include "data/dberror.h"
 #include "layoutinstaller.h"
+#include "tableimport.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QTextStream>
 
 #include <limits>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -45,6 +50,77 @@ QTextStream& err() {
     return stream;
 }
 
+// Long work tells how far it has come, on the error stream so the output stays clean.
+void progress(const QString& what, int done, int total) {
+    err() << what << ": " << done << " of " << total << Qt::endl;
+}
+
+// The business database named by --sqlite FILE or --odbc CONNECT.
+std::unique_ptr<Database> openTarget(const QCommandLineParser& parser, const Arguments& a,
+                                     const QString& command) {
+    if (parser.isSet(a.sqlite) == parser.isSet(a.odbc)) {
+        err() << command << " needs either --sqlite FILE or --odbc CONNECT" << Qt::endl;
+        return nullptr;
+    }
+    QString error;
+    std::unique_ptr<Database> db;
+    if (parser.isSet(a.sqlite)) {
+        db = Database::openSqlite(parser.value(a.sqlite), &error);
+    } else {
+        // A password on the command line shows in the process list; the environment does not.
+        const QString password = parser.isSet(a.password)
+                                     ? parser.value(a.password)
+                                     : qEnvironmentVariable("FRONTDESK_DB_PASSWORD");
+        db = Database::openOdbc(parser.value(a.odbc), parser.value(a.user), password, &error);
+    }
+    if (!db) {
+        err() << command << ": " << error << Qt::endl;
+    }
+    return db;
+}
+
+int importTable(const QCommandLineParser& parser, const Arguments& a, const QString& command,
+                TableImport::Kind kind) {
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 2) {
+        err() << command << " needs the CSV file" << Qt::endl;
+        return 2;
+    }
+    const QString path = positional.at(1);
+    QString error;
+    const std::optional<CsvFile> file = CsvFile::read(path, &error);
+    if (!file) {
+        err() << command << ": " << error << Qt::endl;
+        return 1;
+    }
+    std::unique_ptr<Database> db = openTarget(parser, a, command);
+    if (!db) {
+        return 2;
+    }
+    err() << path << ": " << file->encoding << ", " << file->records.size() << " rows into "
+          << TableImport::tableName(kind) << Qt::endl;
+    TableImport::Result result;
+    try {
+        result = TableImport(*db, kind).run(
+            *file, [&path](int done, int total) { progress(path, done, total); });
+    } catch (const DbError& e) {
+        err() << path << ": the database refused the import, nothing was imported: " << e.message()
+              << Qt::endl;
+        return 1;
+    }
+    if (!result.errors.isEmpty()) {
+        for (const QString& line : result.errors) {
+            err() << path << ": " << line << Qt::endl;
+        }
+        err() << path << ": " << result.errors.size() << " bad rows, nothing was imported"
+              << Qt::endl;
+        return 1;
+    }
+    QTextStream(stdout) << path << ": " << result.added << " added, " << result.updated
+                        << " updated" << Qt::endl;
+    return 0;
+}
+
 std::optional<qint64> number(const QCommandLineParser& parser, const QCommandLineOption& option,
                              qint64 fallback, qint64 minimum) {
     if (!parser.isSet(option)) {
@@ -73,6 +149,7 @@ int createDb(const QCommandLineParser& parser, const Arguments& a) {
     options.demoOptions.productCount = int(*products);
     options.demoOptions.saleDocumentCount = int(*documents);
     options.demoOptions.seed = quint32(*seed);
+    options.progress = progress;
 
     QString error;
     bool done = false;
@@ -126,10 +203,18 @@ int main(int argc, char** argv) {
         QStringLiteral("Builds business databases and the program folder of the front desk.\n"
                        "  create-db --sqlite FILE [--demo] [--products N] [--documents N]\n"
                        "  create-db --odbc CONNECT --user U --password P [--demo] ...\n"
-                       "  install-layout DIR"));
+                       "  install-layout DIR\n"
+                       "  import-products FILE.csv --sqlite DB | --odbc CONNECT --user U\n"
+                       "  import-stock FILE.csv ...    (库存 and the warehouse's stock table)\n"
+                       "  import-members FILE.csv ...  (会员)\n"
+                       "A CSV file is UTF-8 or GBK; its header row names the table's columns.\n"
+                       "Rows add new records or update those with the same key; one bad row\n"
+                       "imports nothing."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("command"),
-                                 QStringLiteral("create-db or install-layout"));
+    parser.addPositionalArgument(
+        QStringLiteral("command"),
+        QStringLiteral("create-db, install-layout, import-products, import-stock or "
+                       "import-members"));
     parser.addOptions(
         {a.sqlite, a.odbc, a.user, a.password, a.demo, a.products, a.documents, a.seed, a.force});
     parser.process(app);
@@ -141,6 +226,21 @@ int main(int argc, char** argv) {
     }
     if (command == QLatin1String("install-layout")) {
         return installLayout(parser, a);
+    }
+    const std::pair<const char*, TableImport::Kind> imports[] = {
+        {"import-products", TableImport::Kind::Products},
+        {"import-stock", TableImport::Kind::Stock},
+        {"import-members", TableImport::Kind::Members},
+    };
+    for (const auto& [name, kind] : imports) {
+        if (command == QLatin1String(name)) {
+            return importTable(parser, a, command, kind);
+        }
+    }
+    if (command.isEmpty()) {
+        err() << "no command given" << Qt::endl;
+    } else {
+        err() << "unknown command: " << command << Qt::endl;
     }
     err() << parser.helpText();
     return 2;

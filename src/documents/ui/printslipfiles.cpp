@@ -12,8 +12,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStringList>
-#include <QTextLayout>
-#include <QTextOption>
 
 #include <algorithm>
 #include <optional>
@@ -22,71 +20,67 @@ namespace {
 
 // Lines are placed in printer dots, 36 apart and 3 from the top, as on the receipt printers
 // the layout was made for. The job is printed at those printers' resolution, 203 dpi (8 dots a
-// millimetre), whatever the printer at hand: 36 dots are then 4.5 mm, 12.8 points, for lines of
-// 8 points (about 28 dots from ascent to descent), so they never overlap, and a laser printer or
-// the PDF file shows the receipt as the roll does.
+// millimetre), whatever the printer at hand, so a laser printer or the PDF file shows the receipt
+// as the roll does.
 constexpr int kDotsPerInch = 203;
 constexpr int kTopDots = 3;
 constexpr int kLineDots = 36;
-constexpr int kPrintPoints = 8;
 
-// The print buffer is a word-wrapping box 481 pixels wide in the 12-pixel receipt font.
-constexpr int kBufferWidthPixels = 481;
-constexpr int kBufferFontPixels = 12;
+// The receipt is laid out in 32 columns counted in GBK bytes: a Chinese character takes two.
+// Every character is put on that grid: a column is 12 dots, so 32 columns are 384 dots, 48 mm,
+// the printable width of 58 mm paper. Chinese characters are 24 dots to the em, two columns;
+// the fixed-width font's Latin letters are wider than half of that (0.6 em), so they are drawn
+// narrowed to one column. 24 dots from ascent to descent stay clear of the 36-dot line pitch.
+constexpr int kColumnDots = 12;
+constexpr int kFontDots = 24;
 
-// A PDF stands for the roll: 80 mm wide (wider when a line needs it), as long as the receipt.
-constexpr double kRollWidthMm = 80;
-constexpr double kPdfMarginMm = 3;
+// The print buffer is a word-wrapping box 481 pixels wide in a 12-pixel font of 6-pixel
+// columns: 80 columns.
+constexpr int kBufferColumns = 481 / 6;
+
+// A PDF stands for the roll: 58 mm wide, the 48 mm of print in the middle (wider when a line
+// needs it), as long as the receipt.
+constexpr double kRollWidthMm = 58;
+constexpr double kPdfMarginMm = 5;
 constexpr double kMmPerInch = 25.4;
 
 QFont receiptFont() {
-    QFont font;
-    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei")});
+    QFont font(QStringLiteral("WenQuanYi Micro Hei Mono"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    // Kerning or hinting would move characters off their columns.
+    font.setKerning(false);
+    font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 
-// Every line of a GBK text file, whatever its line ends; a final line end opens no new line.
-std::optional<QStringList> fileLines(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    QString text = gbk::decode(file.readAll());
-    if (text.isEmpty()) {
-        return QStringList();
-    }
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (text.endsWith(QLatin1Char('\n'))) {
-        lines.removeLast();
-    }
-    return lines;
-}
-
-// One file line as the buffer box shows it: broken at a word boundary where there is one,
-// anywhere else (between Chinese characters) where there is not.
-QStringList wrapped(const QString& line, const QFont& bufferFont) {
-    QTextLayout layout(line, bufferFont);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
+// One file line as the buffer box shows it: broken after the last blank that fits where there
+// is one, anywhere else (between Chinese characters) where there is not. Blanks at a break stay
+// at the end of the row they follow.
+QStringList wrapped(QString rest) {
     QStringList rows;
-    layout.beginLayout();
-    for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
-        row.setLineWidth(kBufferWidthPixels);
-        rows << line.mid(row.textStart(), row.textLength());
+    while (gbk::byteLength(rest) > kBufferColumns) {
+        qsizetype cut = gbk::leftBytes(rest, kBufferColumns).size();
+        if (rest.at(cut) != u' ') {
+            const qsizetype blank = rest.left(cut).lastIndexOf(u' ');
+            cut = blank > 0 ? blank + 1 : std::max<qsizetype>(cut, 1);
+        }
+        while (cut < rest.size() && rest.at(cut) == u' ') {
+            ++cut;
+        }
+        rows << rest.left(cut);
+        rest = rest.mid(cut);
     }
-    layout.endLayout();
+    if (!rest.isEmpty() || rows.isEmpty()) {
+        rows << rest;
+    }
     return rows;
 }
 
 QStringList bufferLines(const QStringList& lines) {
-    QFont font = receiptFont();
-    font.setPixelSize(kBufferFontPixels);
     QStringList buffer;
     for (const QString& line : lines) {
-        buffer << wrapped(line, font);
+        buffer << wrapped(line);
     }
     return buffer;
 }
@@ -108,11 +102,10 @@ bool choosePrinter(QPrinter& printer, const QString& setting) {
     return printer.outputFormat() == QPrinter::NativeFormat;
 }
 
-void fitPdfPage(QPrinter& printer, const QStringList& lines, const QFont& font) {
-    const QFontMetricsF metrics(font, &printer);
+void fitPdfPage(QPrinter& printer, const QStringList& lines) {
     qreal widestDots = 0;
     for (const QString& line : lines) {
-        widestDots = std::max(widestDots, metrics.horizontalAdvance(line));
+        widestDots = std::max<qreal>(widestDots, gbk::byteLength(line) * kColumnDots);
     }
     const double mmPerDot = kMmPerInch / kDotsPerInch;
     const double width = std::max(kRollWidthMm, widestDots * mmPerDot + 2 * kPdfMarginMm);
@@ -124,26 +117,77 @@ void fitPdfPage(QPrinter& printer, const QStringList& lines, const QFont& font) 
                            QPageLayout::Millimeter);
 }
 
-bool paint(QPrinter& printer, const QStringList& lines, const QFont& font) {
+// The receipt font for Chinese characters (two columns) and the same face narrowed so that a
+// Latin letter, digit or sign takes one column.
+struct ReceiptFonts {
+    QFont wide;
+    QFont narrow;
+};
+
+ReceiptFonts receiptFonts(QPrinter& printer) {
+    ReceiptFonts fonts{receiptFont(), QFont()};
+    fonts.wide.setPixelSize(kFontDots);
+    fonts.narrow = fonts.wide;
+    const qreal latin = QFontMetricsF(fonts.wide, &printer).horizontalAdvance(u'0');
+    if (latin > kColumnDots) {
+        fonts.narrow.setStretch(int(100 * kColumnDots / latin));
+    }
+    return fonts;
+}
+
+// Each character at the column its GBK bytes put it in.
+void paintLine(QPainter& painter, int baseline, const QString& line, const ReceiptFonts& fonts) {
+    int column = 0;
+    for (const QChar c : line) {
+        const QString character(c);
+        const int columns = gbk::byteLength(character);
+        if (c != u' ') {
+            painter.setFont(columns == 2 ? fonts.wide : fonts.narrow);
+            painter.drawText(QPoint(column * kColumnDots, baseline), character);
+        }
+        column += columns;
+    }
+}
+
+bool paint(QPrinter& printer, const QStringList& lines) {
+    const ReceiptFonts fonts = receiptFonts(printer);
     QPainter painter;
     if (!painter.begin(&printer)) {
         return false;
     }
-    painter.setFont(font);
     // A line's position is the top of its characters; Qt places text by its base line.
+    painter.setFont(fonts.wide);
     const int ascent = painter.fontMetrics().ascent();
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        painter.drawText(QPoint(0, kTopDots + kLineDots * int(i) + ascent), lines.at(i));
+        paintLine(painter, kTopDots + kLineDots * int(i) + ascent, lines.at(i), fonts);
     }
     return painter.end();
 }
 
 }  // namespace
 
+std::optional<QStringList> slipFileLines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    QString text = gbk::decode(file.readAll());
+    if (text.isEmpty()) {
+        return QStringList();
+    }
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (text.endsWith(QLatin1Char('\n'))) {
+        lines.removeLast();
+    }
+    return lines;
+}
+
 bool PrintSlipFiles(const QString& firstFile, const QString& secondFile,
                     const StationSettings& station) {
-    const auto first = fileLines(firstFile);
-    const auto second = fileLines(secondFile);
+    const auto first = slipFileLines(firstFile);
+    const auto second = slipFileLines(secondFile);
     if (!first || !second) {
         return false;
     }
@@ -155,10 +199,8 @@ bool PrintSlipFiles(const QString& firstFile, const QString& secondFile,
     }
     printer.setResolution(kDotsPerInch);
     printer.setDocName(QStringLiteral("收银小票"));
-    QFont font = receiptFont();
-    font.setPointSize(kPrintPoints);
     if (printer.outputFormat() == QPrinter::PdfFormat) {
-        fitPdfPage(printer, lines, font);
+        fitPdfPage(printer, lines);
     }
-    return paint(printer, lines, font);
+    return paint(printer, lines);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 struct StationSettings;
 
@@ -10,5 +13,9 @@ struct StationSettings;
 // station names one ending in ".pdf". A line wider than the print buffer box goes on as several
 // printed lines. False, with nothing printed, when a file cannot be read, there is no such
 // printer or the job cannot be started.
+// Every line of a GBK receipt file, whatever its line ends; a final line end opens no new line.
+// nullopt when the file cannot be read.
+std::optional<QStringList> slipFileLines(const QString& path);
+
 bool PrintSlipFiles(const QString& firstFile, const QString& secondFile,
                     const StationSettings& station);

@@ -10,7 +10,7 @@
 #include "documents/receiptfile.h"
 #include "documents/saledocumenterror.h"
 #include "documents/settlementamounts.h"
-#include "documents/ui/printslipfiles.h"
+#include "documents/ui/printreceipt.h"
 #include "platform/appcontext.h"
 #include "platform/messages.h"
 #include "platform/numbers.h"
@@ -362,8 +362,9 @@ void Tfrm_xjshouk::confirm() {
     if (!covered.value_or(false)) {
         return;
     }
-    if (printReceipt && !PrintSlipFiles(folder + ReceiptFile::kFileName,
-                                        folder + PaymentNote::kFileName, m_context.station)) {
+    if (printReceipt &&
+        !PrintReceipt(folder + ReceiptFile::kFileName, folder + PaymentNote::kFileName,
+                      m_context.station, *m_context.messages)) {
         return;
     }
     if (openDrawer) {

@@ -42,15 +42,39 @@ struct PrintedPage {
     }
 };
 
-PrintedPage readPdf(const QString& pdf) {
-    PrintedPage page;
+// What pdftotext -bbox says of the PDF: the page's size and every word's box, in points.
+QString boxes(const QString& pdf) {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     EXPECT_FALSE(tool.isEmpty()) << "pdftotext (poppler-utils) is needed to read receipts back";
     QProcess process;
     process.start(tool, {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
                          pdf, QStringLiteral("-")});
     EXPECT_TRUE(process.waitForFinished());
-    const QString html = QString::fromUtf8(process.readAllStandardOutput());
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+struct PrintedWord {
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    QString text;
+};
+
+QList<PrintedWord> readWords(const QString& html) {
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)"[^>]*>([^<]*)</word>)re"));
+    QList<PrintedWord> words;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto match = it.next();
+        words.append({match.captured(1).toDouble(), match.captured(2).toDouble(),
+                      match.captured(3).toDouble(), match.captured(4)});
+    }
+    return words;
+}
+
+PrintedPage readPdf(const QString& pdf) {
+    PrintedPage page;
+    const QString html = boxes(pdf);
     page.pages = int(html.count(QStringLiteral("<page ")));
     static const QRegularExpression word(
         QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>)re"));
@@ -162,6 +186,51 @@ TEST_F(PrintSlipFilesTest, LongLinesGoOnAtTheBufferWidth) {
     EXPECT_GT(wordRows.size(), 1);
     EXPECT_EQ(wordRows.join(QLatin1Char(' ')), words) << "no word is split";
     EXPECT_EQ(page.bySlot().lastKey(), page.lines.size() - 1) << "wrapped rows take slots";
+}
+
+// The receipt counts columns in GBK bytes, two for a Chinese character. Every column is 1.5 mm,
+// so each word starts where its byte count puts it, and 32 columns are the 48 mm that 58 mm
+// paper prints, in the middle of the 58 mm page.
+TEST_F(PrintSlipFilesTest, ColumnsLineUpAndThirtyTwoFillFiftyEightMillimetrePaper) {
+    const QStringList body = {
+        QStringLiteral("商品名称    单位  数量 单价 金额"),
+        QStringLiteral("矿泉水550ml 瓶    2.0  3.50  7.0"),
+        QStringLiteral("12345678901234567890123456789012"),
+        QStringLiteral("合计金额:  25    折扣:   0"),
+    };
+    write(this->body(), body.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    write(note(), QStringLiteral("收款： 30 找零：5\r\n"));
+    ASSERT_TRUE(PrintSlipFiles(this->body(), note(), station));
+    const QString html = boxes(pdf());
+    const QList<PrintedWord> words = readWords(html);
+
+    constexpr double kColumn = 1.5 * 72 / 25.4;
+    const auto full = std::find_if(words.begin(), words.end(), [](const PrintedWord& w) {
+        return w.text == QStringLiteral("12345678901234567890123456789012");
+    });
+    ASSERT_NE(full, words.end());
+    EXPECT_NEAR(full->right - full->left, 32 * kColumn, 0.5);
+    static const QRegularExpression pageWidth(QStringLiteral(R"re(<page width="([\d.]+)")re"));
+    const double width = pageWidth.match(html).captured(1).toDouble();
+    // The PDF gives its page in whole points.
+    EXPECT_NEAR(width, 58 * 72 / 25.4, 1);
+    EXPECT_NEAR(full->left, (width - 32 * kColumn) / 2, 1) << "the print is in the middle";
+
+    for (const QString& line : body) {
+        qsizetype from = 0;
+        for (const QString& text : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const qsizetype at = line.indexOf(text, from);
+            from = at + text.size();
+            const int column = gbk::byteLength(line.left(at));
+            const auto printed =
+                std::find_if(words.begin(), words.end(), [&](const PrintedWord& w) {
+                    return w.text == text &&
+                           std::abs(w.left - (full->left + column * kColumn)) < 0.3;
+                });
+            EXPECT_NE(printed, words.end()) << text.toStdString() << " not at column " << column
+                                            << " of: " << line.toStdString();
+        }
+    }
 }
 
 TEST_F(PrintSlipFilesTest, NothingIsPrintedWithoutBothFilesOrAPrinter) {

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+class Messages;
+struct StationSettings;
+
+// The receipt after a settlement: the receipt body and the payment note, one after the other.
+// With the station's receipt printer set, their lines go to it as GBK text with a paper cut; a
+// printer that does not take them within a second is reported to the cashier and in the log,
+// and the sale goes on (true). Otherwise they are printed as a page on the station's printer
+// (PrintSlipFiles): false, with nothing said, when that fails.
+bool PrintReceipt(const QString& firstFile, const QString& secondFile,
+                  const StationSettings& station, Messages& messages);
