@@ -16,6 +16,7 @@
 #include "documents/ui/tfrm_xjshouk.h"
 #include "operators/operationlog.h"
 #include "operators/rights.h"
+#include "operators/ui/tchange_option_frm.h"
 #include "operators/ui/tfrmuserlogin.h"
 #include "platform/appcontext.h"
 #include "platform/messages.h"
@@ -1021,7 +1022,10 @@ void Tfrm_sell_pos::BitBtn10Click() {
 }
 
 void Tfrm_sell_pos::BitBtn13Click() {
-    // The shift handover opens here when it is built.
+    {
+        Tchange_option_frm handover(m_context, OperatorName, this);
+        handover.exec();
+    }
     afterOperation(false);
 }
 
