@@ -25,6 +25,7 @@
 #include "sale/quantitybox.h"
 #include "sale/salescreenstart.h"
 #include "sale/ui/salegridview.h"
+#include "settings/ui/tfrm_printer_set.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -1016,8 +1017,14 @@ void Tfrm_sell_pos::BitBtn9Click() {
     afterOperation(true);
 }
 
+// The settings: a save holds the sale in progress with the screen's own hold before the
+// program ends.
 void Tfrm_sell_pos::BitBtn10Click() {
-    // The settings dialog opens here when it is built.
+    {
+        Tfrm_printer_set settings(
+            m_context, [this] { BitBtn7Click(); }, this);
+        settings.exec();
+    }
     afterOperation(false);
 }
 
