@@ -3,9 +3,13 @@
 #include "platform/gbk.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
+
+constexpr QFileDevice::Permissions kAnyWrite =
+    QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
 
 char16_t lowerAscii(QChar ch) {
     const char16_t c = ch.unicode();
@@ -140,22 +144,33 @@ bool IniDocument::setValue(QStringView section, QStringView key, QStringView val
     return true;
 }
 
-bool IniDocument::save(const QString& path, QFileDevice::Permissions newFilePermissions) const {
-    const bool isNew = !QFile::exists(path);
+bool IniDocument::save(const QString& path, QFileDevice::Permissions newFilePermissions,
+                       QString* error) const {
+    const auto fail = [error](const QString& reason) {
+        if (error) {
+            *error = reason;
+        }
+        return false;
+    };
+    const QFileInfo existing(path);
+    const bool isNew = !existing.exists();
+    if (!isNew && existing.isFile() && !(existing.permissions() & kAnyWrite)) {
+        return fail(QStringLiteral("the file is read-only"));
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        return false;
+        return fail(file.errorString());
     }
     if (isNew && newFilePermissions && !file.setPermissions(newFilePermissions)) {
         file.cancelWriting();
-        return false;
+        return fail(file.errorString());
     }
     const QByteArray content = bytes();
     if (file.write(content) != content.size()) {
         file.cancelWriting();
-        return false;
+        return fail(file.errorString());
     }
-    return file.commit();
+    return file.commit() || fail(file.errorString());
 }
 
 QString IniDocument::quotedIfNeeded(const QString& value) {

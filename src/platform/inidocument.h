@@ -30,10 +30,13 @@ public:
     // the section at the end when needed). False, and nothing changed, for a name or value
     // that a line cannot hold (empty name, line break, "=" in a key, "]" in a section).
     bool setValue(QStringView section, QStringView key, QStringView value);
-    // Written atomically: the old file stays whole if anything fails. A new file gets
-    // `newFilePermissions` when given; an existing one keeps its own.
+    // Written atomically: a new file replaces the old in one step, so the old one stays whole
+    // if anything fails. A new file gets `newFilePermissions` when given; an existing one keeps
+    // its own. An existing file that nobody may write is read-only and is not replaced, also
+    // for a user whom permissions do not bind. On failure `error` (when given) says why.
     bool save(const QString& path,
-              QFileDevice::Permissions newFilePermissions = QFileDevice::Permissions()) const;
+              QFileDevice::Permissions newFilePermissions = QFileDevice::Permissions(),
+              QString* error = nullptr) const;
 
     // The value as a line must hold it so that reading gives `value` back: quoted when it has
     // blanks at either end or is itself wholly quoted.

@@ -32,10 +32,28 @@ QString ProfileFile::read(const QString& section, const QString& key,
 }
 
 bool ProfileFile::write(const QString& section, const QString& key, const QString& value) const {
-    IniDocument ini = document();
-    // An unreadable file is left alone rather than replaced by one holding this key only.
-    if (ini.load(m_path) == IniDocument::LoadResult::Unreadable) {
+    return writeAll(section, {{key, value}});
+}
+
+bool ProfileFile::writeAll(const QString& section,
+                           const QList<std::pair<QString, QString>>& entries,
+                           QString* error) const {
+    const auto fail = [this, error](const QString& reason) {
+        if (error) {
+            *error = QStringLiteral("Unable to write to %1: %2").arg(m_path, reason);
+        }
         return false;
+    };
+    IniDocument ini = document();
+    // An unreadable file is left alone rather than replaced by one holding these keys only.
+    if (ini.load(m_path) == IniDocument::LoadResult::Unreadable) {
+        return fail(QStringLiteral("the file cannot be read"));
     }
-    return ini.setValue(section, key, value) && ini.save(m_path);
+    for (const auto& [key, value] : entries) {
+        if (!ini.setValue(section, key, value)) {
+            return fail(QStringLiteral("%1 cannot hold this value").arg(key));
+        }
+    }
+    QString reason;
+    return ini.save(m_path, QFileDevice::Permissions(), &reason) || fail(reason);
 }

@@ -78,9 +78,12 @@ StationSettings StationSettings::load(const QString& programFolder) {
     return settings;
 }
 
-bool StationSettings::save(const QString& path) const {
+bool StationSettings::save(const QString& path, QString* error) const {
     IniDocument ini = document();
     if (ini.load(path) == IniDocument::LoadResult::Unreadable) {
+        if (error) {
+            *error = QStringLiteral("Unable to write to %1: the file cannot be read").arg(path);
+        }
         return false;
     }
     bool ok = true;
@@ -96,7 +99,14 @@ bool StationSettings::save(const QString& path) const {
     for (size_t i = 0; i < com.size(); ++i) {
         write(portKey("COM", i), com[i]);
     }
-    return ok && ini.save(path, kOwnerOnly);
+    QString reason = QStringLiteral("a value cannot be held on one line");
+    if (ok && ini.save(path, kOwnerOnly, &reason)) {
+        return true;
+    }
+    if (error) {
+        *error = QStringLiteral("Unable to write to %1: %2").arg(path, reason);
+    }
+    return false;
 }
 
 QString StationSettings::devicePath(const QString& portName) const {

@@ -32,7 +32,8 @@ struct StationSettings {
     static QString filePath(const QString& programFolder);
     // Reads the file; a missing file is created with the defaults (mode 0600).
     static StationSettings load(const QString& programFolder);
-    bool save(const QString& path) const;
+    // Replaces the file whole, keeping keys it does not know; `error` (when given) says why not.
+    bool save(const QString& path, QString* error = nullptr) const;
 
     // "LPT1" -> lpt[0], "com2" -> com[1]; any other name gives an empty path.
     QString devicePath(const QString& portName) const;

@@ -112,7 +112,7 @@ PosSettingsValues PosSettings::dialogValues() const {
 
 bool PosSettings::writeAll(const PosSettingsValues& v, QString* error) const {
     // The dialog's order of writing; the receipt texts as typed, every other value trimmed.
-    const std::pair<const QString&, QString> entries[] = {
+    const QList<std::pair<QString, QString>> entries = {
         {posset::kTitle1, v.title1},
         {posset::kTitle2, v.title2},
         {posset::kFooter1, v.footer1},
@@ -135,13 +135,5 @@ bool PosSettings::writeAll(const PosSettingsValues& v, QString* error) const {
         {posset::kPrefixText, v.prefixText.trimmed()},
         {posset::kScaleEnabled, v.scaleEnabled.trimmed()},
     };
-    for (const auto& [key, value] : entries) {
-        if (!m_file.write(posset::kSection, key, value)) {
-            if (error) {
-                *error = QStringLiteral("Unable to write to %1").arg(m_file.path());
-            }
-            return false;
-        }
-    }
-    return true;
+    return m_file.writeAll(posset::kSection, entries, error);
 }

@@ -120,9 +120,9 @@ public:
     // with `error` as for scaleLabel().
     static std::optional<int> position(const QString& key, const QString& text,
                                        QString* error = nullptr);
-    // Settings dialog, save: writes every key in the dialog's order. The four receipt texts go
-    // in as given, every other value trimmed. Stops at the first key that cannot be written
-    // (false, `error` naming the file); the keys before it stay written.
+    // Settings dialog, save: every key in the dialog's order, the four receipt texts as given,
+    // every other value trimmed. The file is replaced whole in one step, so a save that fails
+    // (false, `error` naming the file and the reason) leaves the file as it was.
     bool writeAll(const PosSettingsValues& values, QString* error = nullptr) const;
 
 private:

@@ -223,4 +223,30 @@ TEST_F(ProfileFileTest, WriteRefusesWhatALineCannotHold) {
     EXPECT_EQ(readBytes(path()), QByteArray("[a]\r\nk=1\r\n"));
 }
 
+// Several keys go in one write: when one of them cannot, none of them is written.
+TEST_F(ProfileFileTest, WriteAllWritesEveryKeyOrNone) {
+    writeBytes(path(), "[a]\r\nk=1\r\n");
+    QString error;
+    EXPECT_FALSE(ProfileFile(path()).writeAll(
+        "a", {{"k", "2"}, {"new", "x"}, {"bad", "two\nlines"}, {"late", "y"}}, &error));
+    EXPECT_EQ(readBytes(path()), QByteArray("[a]\r\nk=1\r\n"));
+    EXPECT_TRUE(error.startsWith("Unable to write to " + path())) << error.toStdString();
+
+    ASSERT_TRUE(ProfileFile(path()).writeAll("a", {{"k", "2"}, {"new", "x"}}, &error));
+    EXPECT_EQ(readBytes(path()), QByteArray("[a]\r\nk=2\r\nnew=x\r\n"));
+}
+
+// A read-only file keeps what it holds, also for a user whom permissions do not bind, and the
+// refusal names the file.
+TEST_F(ProfileFileTest, AReadOnlyFileIsNotReplaced) {
+    writeBytes(path(), "[a]\r\nk=1\r\n");
+    ASSERT_TRUE(QFile::setPermissions(
+        path(), QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    QString error;
+    EXPECT_FALSE(ProfileFile(path()).writeAll("a", {{"k", "2"}}, &error));
+    EXPECT_EQ(error, "Unable to write to " + path() + ": the file is read-only");
+    EXPECT_EQ(readBytes(path()), QByteArray("[a]\r\nk=1\r\n"));
+    EXPECT_EQ(QFile::permissions(path()) & QFileDevice::WriteOwner, QFileDevice::Permissions());
+}
+
 }  // namespace

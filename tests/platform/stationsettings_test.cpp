@@ -65,6 +65,32 @@ TEST_F(StationSettingsTest, MissingKeyGivesItsDefaultAndEmptyReadsEmpty) {
     EXPECT_EQ(StationSettings::load(folder()), expected);
 }
 
+TEST_F(StationSettingsTest, SaveKeepsKeysItDoesNotKnowAndNeverAReadOnlyFile) {
+    {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[station]\nFuture=kept\nLPT1=/dev/usb/lp0\n");
+    }
+    StationSettings settings = StationSettings::load(folder());
+    EXPECT_EQ(settings.lpt[0], "/dev/usb/lp0");
+    settings.com[1] = QStringLiteral("/dev/ttyUSB0");
+    ASSERT_TRUE(settings.save(path()));
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    file.close();
+    EXPECT_TRUE(saved.contains("Future=kept\n")) << saved.toStdString();
+    EXPECT_EQ(StationSettings::load(folder()), settings);
+
+    ASSERT_TRUE(QFile::setPermissions(path(), QFileDevice::ReadOwner));
+    settings.com[1] = QStringLiteral("/dev/ttyUSB1");
+    QString error;
+    EXPECT_FALSE(settings.save(path(), &error));
+    EXPECT_EQ(error, "Unable to write to " + path() + ": the file is read-only");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), saved);
+}
+
 TEST_F(StationSettingsTest, DevicePathByPortName) {
     StationSettings settings;
     settings.lpt = {"l1", "l2", "l3", "l4"};

@@ -323,6 +323,16 @@ TEST_F(PosSettingsTest, FileIsWrittenInGbk) {
     EXPECT_FALSE(bytes.contains(QStringLiteral("演示商店").toUtf8()));
 }
 
+TEST_F(PosSettingsTest, AFailedWriteLeavesTheFileAsItWas) {
+    writeFile(QStringLiteral("[currensys]\n打印机端口=LPT3\n"));
+    PosSettingsValues v = sampleValues();
+    v.footer1 = QStringLiteral("两行\n脚注");  // a line cannot hold it, and it comes third
+    QString error;
+    EXPECT_FALSE(PosSettings(folder()).writeAll(v, &error));
+    EXPECT_TRUE(error.contains(file())) << error.toStdString();
+    EXPECT_EQ(fileText(), QStringLiteral("[currensys]\r\n打印机端口=LPT3\r\n"));
+}
+
 TEST_F(PosSettingsTest, WriteToAMissingFolderFailsNamingTheFile) {
     const PosSettings settings(folder() + QStringLiteral("missing/"));
     QString error;

@@ -16,6 +16,7 @@
 #include "documents/ui/tfrm_xjshouk.h"
 #include "operators/operationlog.h"
 #include "operators/rights.h"
+#include "operators/ui/tchange_option_frm.h"
 #include "operators/ui/tfrmuserlogin.h"
 #include "platform/appcontext.h"
 #include "platform/messages.h"
@@ -25,6 +26,7 @@
 #include "sale/quantitybox.h"
 #include "sale/salescreenstart.h"
 #include "sale/ui/salegridview.h"
+#include "settings/ui/tfrm_printer_set.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -1026,13 +1028,22 @@ void Tfrm_sell_pos::BitBtn9Click() {
     afterOperation(true);
 }
 
+// The settings: a save holds the sale in progress with the screen's own hold before the
+// program ends.
 void Tfrm_sell_pos::BitBtn10Click() {
-    // The settings dialog opens here when it is built.
+    {
+        Tfrm_printer_set settings(
+            m_context, [this] { BitBtn7Click(); }, this);
+        settings.exec();
+    }
     afterOperation(false);
 }
 
 void Tfrm_sell_pos::BitBtn13Click() {
-    // The shift handover opens here when it is built.
+    {
+        Tchange_option_frm handover(m_context, OperatorName, this);
+        handover.exec();
+    }
     afterOperation(false);
 }
 
