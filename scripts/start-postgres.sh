@@ -5,16 +5,20 @@
 set -euo pipefail
 
 root=${1:?folder for the server}
-# The first free port from 55432 on, unless FRONTDESK_PG_PORT names one.
+# The first free port from 55432 on, unless FRONTDESK_PG_PORT names one. A port that looks free
+# may still be held by a client socket (it lies in the ephemeral range), so a server that cannot
+# bind tries the next one.
 port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
-port=${FRONTDESK_PG_PORT:-}
-if [ -z "$port" ]; then
-    port=55432
-    while port_in_use "$port"; do
-        port=$((port + 1))
-        [ "$port" -lt 55532 ] || { echo "no free port for PostgreSQL" >&2; exit 1; }
+next_free_port() {
+    local candidate=$1
+    while port_in_use "$candidate"; do
+        candidate=$((candidate + 1))
+        [ "$candidate" -lt 55532 ] || { echo "no free port for PostgreSQL" >&2; exit 1; }
     done
-fi
+    echo "$candidate"
+}
+fixed_port=${FRONTDESK_PG_PORT:-}
+port=${fixed_port:-$(next_free_port 55432)}
 user=frontdesk
 password=frontdesk-test
 database=frontdesk_test
@@ -41,8 +45,20 @@ echo "$password" >"$pwfile"
 as_owner "'$bin/initdb' -D '$root/data' -U postgres --pwfile='$pwfile' \
     --auth-local=trust --auth-host=scram-sha-256 -E UTF8 --locale=C.UTF-8" >/dev/null
 rm -f "$pwfile"
-as_owner "'$bin/pg_ctl' -D '$root/data' -w -l '$root/server.log' \
-    -o \"-p $port -k '$root' -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200\" start" >/dev/null
+start_server() {
+    as_owner "'$bin/pg_ctl' -D '$root/data' -w -l '$root/server.log' \
+        -o \"-p $port -k '$root' -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200\" start" >/dev/null
+}
+attempt=1
+until start_server; do
+    if [ -n "$fixed_port" ] || [ "$attempt" -ge 5 ]; then
+        echo "PostgreSQL did not start; the end of its log:" >&2
+        tail -n 5 "$root/server.log" >&2
+        exit 1
+    fi
+    attempt=$((attempt + 1))
+    port=$(next_free_port $((port + 1)))
+done
 
 as_owner "'$bin/psql' -h '$root' -p $port -U postgres -v ON_ERROR_STOP=1 -q \
     -c \"CREATE ROLE $user LOGIN PASSWORD '$password'\" \
