@@ -60,8 +60,8 @@ std::optional<BenchOptions> BenchOptions::parse(const QStringList& arguments, QS
                                                 QString* help) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Drives the sale screen offscreen against a generated database and prints scan and "
-        "checkout times."));
+        "Drives the sale screen (on $DISPLAY, else offscreen) against a generated database and "
+        "prints scan and checkout times."));
     parser.addHelpOption();
     for (const CountOption& count : kCounts) {
         parser.addOption({QString::fromLatin1(count.name), QString::fromLatin1(count.description),

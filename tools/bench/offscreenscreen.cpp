@@ -1,12 +1,20 @@
 #include "offscreenscreen.h"
 
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScreen>
 
 OffscreenScreen::OffscreenScreen(int width, int height) {
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         m_description = qEnvironmentVariable("QT_QPA_PLATFORM");
+        return;
+    }
+    // With an X display at hand the screen is measured as the cashier sees it.
+    if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        m_onDisplay = true;
         return;
     }
     const QJsonObject screen{{QStringLiteral("name"), QStringLiteral("till")},
@@ -29,4 +37,16 @@ OffscreenScreen::OffscreenScreen(int width, int height) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         m_description = QStringLiteral("offscreen 800x600");
     }
+}
+
+QString OffscreenScreen::description() const {
+    if (!m_onDisplay) {
+        return m_description;
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize size = screen ? screen->size() : QSize();
+    return QStringLiteral("xcb on %1, %2x%3")
+        .arg(qEnvironmentVariable("DISPLAY"))
+        .arg(size.width())
+        .arg(size.height());
 }

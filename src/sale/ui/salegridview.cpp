@@ -4,6 +4,7 @@
 #include "sale/salegridcontroller.h"
 #include "sale/salelines.h"
 #include "sale/ui/salegriddelegate.h"
+#include "sale/ui/steadyscrollbar.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -48,6 +49,7 @@ SaleGridView::SaleGridView(SaleGridController& controller, SaleLines& lines, QWi
     // any other page aligned to the top of a row: a row added below a full grid would move
     // the lines by the part of a row the bottom edge cuts off, without their pixels moving.
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical, this));
     setRowHidden(0, true);
     verticalHeader()->hide();
     verticalHeader()->setMinimumSectionSize(1);
@@ -294,7 +296,20 @@ void SaleGridView::focusOutEvent(QFocusEvent* event) {
 void SaleGridView::showFocusChange() {
     // The base view repaints the whole grid, scroll bars included, when the focus comes or
     // goes, and a scan takes the focus through the grid and back to the code box. Only the
-    // frame and the current cell can show the focus; the rest looks the same either way.
+    // frame and the current cell can show the focus, and only a change that outlasts the
+    // current handler is drawn: the focus a scan passes through the grid shows nowhere.
+    if (!m_focusLookQueued) {
+        m_focusLookQueued = true;
+        QMetaObject::invokeMethod(this, &SaleGridView::applyFocusLook, Qt::QueuedConnection);
+    }
+}
+
+void SaleGridView::applyFocusLook() {
+    m_focusLookQueued = false;
+    if (hasFocus() == m_focusShown) {
+        return;
+    }
+    m_focusShown = hasFocus();
     update(QRegion(rect()).subtracted(contentsRect()));
     viewport()->update(visualRect(currentIndex()));
 }

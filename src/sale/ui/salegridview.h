@@ -57,6 +57,7 @@ private:
     void placeFollowers();
     void applyUnitPrompt();
     void showFocusChange();
+    void applyFocusLook();
     bool isScrollBarContainer(const QObject* child) const;
     void typeText(const QString& text);
     void movePage(int direction);
@@ -66,4 +67,6 @@ private:
     QWidget* m_searchButton = nullptr;
     bool m_unitPromptShown = false;
     bool m_unitPromptQueued = false;
+    bool m_focusShown = false;
+    bool m_focusLookQueued = false;
 };
