@@ -13,25 +13,23 @@ namespace serialport {
 
 namespace {
 
+// The line speeds a raw line may be set to, slowest first.
+struct Speed {
+    int baud;
+    speed_t constant;
+};
+constexpr Speed kSpeeds[] = {
+    {2400, B2400},   {4800, B4800},   {9600, B9600},     {19200, B19200},
+    {38400, B38400}, {57600, B57600}, {115200, B115200},
+};
+
 std::optional<speed_t> speedConstant(int baud) {
-    switch (baud) {
-        case 2400:
-            return B2400;
-        case 4800:
-            return B4800;
-        case 9600:
-            return B9600;
-        case 19200:
-            return B19200;
-        case 38400:
-            return B38400;
-        case 57600:
-            return B57600;
-        case 115200:
-            return B115200;
-        default:
-            return std::nullopt;
+    for (const Speed& speed : kSpeeds) {
+        if (speed.baud == baud) {
+            return speed.constant;
+        }
     }
+    return std::nullopt;
 }
 
 bool makeBlocking(int fd) {
@@ -56,6 +54,14 @@ bool configure(int fd, speed_t speed) {
 }
 
 }  // namespace
+
+QList<int> speeds() {
+    QList<int> bauds;
+    for (const Speed& speed : kSpeeds) {
+        bauds << speed.baud;
+    }
+    return bauds;
+}
 
 int openRaw(const QString& path, int baud) {
     const std::optional<speed_t> speed = speedConstant(baud);

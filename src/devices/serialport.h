@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 // The few POSIX descriptor steps the devices need: a serial line opened raw 8N1, and writing
@@ -14,6 +15,9 @@ namespace serialport {
 // Returns the descriptor, or -1 when the speed is not supported or the device cannot be
 // opened, locked or configured.
 int openRaw(const QString& path, int baud);
+
+// The speeds openRaw can set, slowest first.
+QList<int> speeds();
 
 // Writes every byte, resuming after partial writes and interrupted calls. False on the first
 // error (a non-blocking descriptor that would block counts as one).

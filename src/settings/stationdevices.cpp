@@ -1,7 +1,11 @@
 #include "settings/stationdevices.h"
 
+#include "devices/serialport.h"
+
 #include <QDir>
 #include <QFileInfo>
+
+#include <arpa/inet.h>
 
 namespace {
 
@@ -9,6 +13,32 @@ const QString kPdfSuffix = QStringLiteral(".pdf");
 
 bool isPdfName(const QString& name) {
     return name.endsWith(kPdfSuffix, Qt::CaseInsensitive);
+}
+
+// As the receipt printer's transport tells them apart: a path is a device, anything else an
+// address.
+bool isDevicePath(const QString& target) {
+    return target.startsWith(u'/');
+}
+
+// Dotted decimal only: the transport never looks a name up, and a short form such as "10.1"
+// is more likely a typing slip than meant.
+bool isIpv4Address(const QString& text) {
+    in_addr address{};
+    return ::inet_pton(AF_INET, text.toLatin1().constData(), &address) == 1;
+}
+
+bool isPortNumber(const QString& text) {
+    if (text.isEmpty() || text.size() > 5) {
+        return false;
+    }
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9') {
+            return false;
+        }
+    }
+    const int port = text.toInt();
+    return port >= 1 && port <= 65535;
 }
 
 // Device files matching `patterns` in `folder`, as full paths.
@@ -51,6 +81,20 @@ StationDevices StationDevices::of(const StationSettings& station) {
         devices.printerKind = PrinterKind::Named;
         devices.printerName = printer;
     }
+    devices.receiptBaud = station.receiptPrinterBaud;
+    const QString receiptPrinter = station.receiptPrinter.trimmed();
+    if (receiptPrinter.isEmpty()) {
+        return devices;
+    }
+    if (isDevicePath(receiptPrinter)) {
+        devices.printerKind = PrinterKind::Device;
+        devices.receiptDevice = receiptPrinter;
+        return devices;
+    }
+    devices.printerKind = PrinterKind::Network;
+    const qsizetype colon = receiptPrinter.lastIndexOf(u':');
+    devices.networkAddress = receiptPrinter.left(colon).trimmed();
+    devices.networkPort = colon < 0 ? QString() : receiptPrinter.mid(colon + 1).trimmed();
     return devices;
 }
 
@@ -62,13 +106,26 @@ void StationDevices::applyTo(StationSettings& station) const {
     switch (printerKind) {
         case PrinterKind::Default:
             station.printer.clear();
+            station.receiptPrinter.clear();
             break;
         case PrinterKind::Named:
             station.printer = printerName.trimmed();
+            station.receiptPrinter.clear();
             break;
         case PrinterKind::PdfFile:
             station.printer = pdfFile.trimmed();
+            station.receiptPrinter.clear();
             break;
+        case PrinterKind::Device:
+            station.receiptPrinter = receiptDevice.trimmed();
+            station.receiptPrinterBaud = receiptBaud.trimmed();
+            break;
+        case PrinterKind::Network: {
+            const QString address = networkAddress.trimmed();
+            const QString port = networkPort.trimmed();
+            station.receiptPrinter = port.isEmpty() ? address : address + u':' + port;
+            break;
+        }
     }
 }
 
@@ -102,6 +159,42 @@ std::optional<StationDevices::Problem> StationDevices::problem() const {
                            QStringLiteral("PDF 文件所在的文件夹不存在：%1").arg(folder)};
         }
     }
+    if (printerKind == PrinterKind::Device) {
+        return receiptDeviceProblem();
+    }
+    if (printerKind == PrinterKind::Network) {
+        return networkPrinterProblem();
+    }
+    return std::nullopt;
+}
+
+std::optional<StationDevices::Problem> StationDevices::receiptDeviceProblem() const {
+    const QString device = receiptDevice.trimmed();
+    if (device.isEmpty()) {
+        return Problem{QStringLiteral("receiptDevice"),
+                       QStringLiteral("请选择或输入小票打印机所在的设备!")};
+    }
+    if (!QDir::isAbsolutePath(device)) {
+        return Problem{
+            QStringLiteral("receiptDevice"),
+            QStringLiteral("小票打印机的设备须写完整路径（以 / 开头），如 /dev/usb/lp0!")};
+    }
+    if (!baudRates().contains(receiptBaud.trimmed())) {
+        return Problem{QStringLiteral("receiptBaud"), QStringLiteral("请选择串口速率!")};
+    }
+    return std::nullopt;
+}
+
+std::optional<StationDevices::Problem> StationDevices::networkPrinterProblem() const {
+    if (!isIpv4Address(networkAddress.trimmed())) {
+        return Problem{QStringLiteral("networkAddress"),
+                       QStringLiteral("请输入网络小票打印机的 IP 地址，如 192.168.1.100!")};
+    }
+    const QString port = networkPort.trimmed();
+    if (!port.isEmpty() && !isPortNumber(port)) {
+        return Problem{QStringLiteral("networkPort"),
+                       QStringLiteral("端口须为 1 到 65535 之间的数字，不填为 9100!")};
+    }
     return std::nullopt;
 }
 
@@ -113,4 +206,16 @@ QStringList StationDevices::parallelCandidates(const QString& devFolder) {
 QStringList StationDevices::serialCandidates(const QString& devFolder) {
     return devicesIn(devFolder, {QStringLiteral("ttyS[0-9]*"), QStringLiteral("ttyUSB[0-9]*"),
                                  QStringLiteral("ttyACM[0-9]*")});
+}
+
+QStringList StationDevices::receiptPrinterCandidates(const QString& devFolder) {
+    return parallelCandidates(devFolder) + serialCandidates(devFolder);
+}
+
+QStringList StationDevices::baudRates() {
+    QStringList rates;
+    for (const int baud : serialport::speeds()) {
+        rates << QString::number(baud);
+    }
+    return rates;
 }

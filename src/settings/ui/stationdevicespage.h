@@ -16,7 +16,8 @@ class QRadioButton;
 // The settings dialog's page "本机设备": the device file behind each port name and where
 // receipts are printed, for this workstation. Each port's box is editable and offers the
 // device files this computer has; the receipt printer is the default one, a system printer by
-// name, or a PDF file.
+// name, a PDF file, or a receipt printer fed directly: on a device (with the speed of a serial
+// line) or on the network (IP address and port).
 //
 // A further kind of receipt printer gets a row of its own through addPrinterRow(), a case in
 // setDevices() and devices(), and its field in focusField().
@@ -34,6 +35,9 @@ public:
 private:
     QWidget* buildPortsGroup();
     QWidget* buildPrinterGroup();
+    QWidget* buildPdfRow();
+    QWidget* buildDeviceRow();
+    QWidget* buildNetworkRow();
     QComboBox* addPortBox(QGridLayout* grid, const QString& port, const QStringList& candidates,
                           int row, int column);
     QRadioButton* addPrinterRow(QGridLayout* grid, const QString& name, const QString& caption,
@@ -47,4 +51,8 @@ private:
     QComboBox* m_printerName = nullptr;
     QLineEdit* m_pdfFile = nullptr;
     QPushButton* m_browsePdf = nullptr;
+    QComboBox* m_receiptDevice = nullptr;
+    QComboBox* m_receiptBaud = nullptr;
+    QLineEdit* m_networkAddress = nullptr;
+    QLineEdit* m_networkPort = nullptr;
 };

@@ -325,4 +325,71 @@ TEST_F(TfrmPrinterSetTest, TheStationsDevicesAreSavedBesideTheProgram) {
     EXPECT_EQ(child<QLineEdit>("pdfFile")->text(), pdf);
 }
 
+// A receipt printer fed directly: on the network, then on a device, each saved into station.ini
+// and shown again at the next opening. An untouched page writes nothing: with station.ini
+// read-only, the account set's settings still save.
+TEST_F(TfrmPrinterSetTest, ADirectReceiptPrinterIsSavedBesideTheProgramAndComesBack) {
+    writeSettings(QStringLiteral("[currensys]\n打印机类型=1\n打印机端口=LPT1\n"));
+    const auto stationPage = [this] {
+        child<QTabWidget>("RzPageControl1")->setCurrentIndex(2);
+        QApplication::processEvents();
+    };
+    open();
+    stationPage();
+    click("networkPrinter");
+    auto* address = child<QLineEdit>("networkAddress");
+    EXPECT_TRUE(address->isEnabled());
+    EXPECT_FALSE(list("receiptDevice")->isEnabled());
+    QTest::keyClicks(address, QStringLiteral("192.168.1"));
+    QTest::keyClicks(child<QLineEdit>("networkPort"), QStringLiteral("9101"));
+    click("BitBtn1");
+    EXPECT_EQ(fixture.messages.shown,
+              QStringList{QStringLiteral("请输入网络小票打印机的 IP 地址，如 192.168.1.100!")});
+    EXPECT_EQ(QApplication::focusWidget(), address);
+    expectStillOpen();
+
+    fixture.messages.clear();
+    address->end(false);
+    QTest::keyClicks(address, QStringLiteral(".50"));
+    click("BitBtn1");
+    expectSaved();
+    StationSettings station = StationSettings::load(fixture.programFolder());
+    EXPECT_EQ(station.receiptPrinter, QStringLiteral("192.168.1.50:9101"));
+    EXPECT_EQ(station.printer, QString());
+
+    fixture.messages.clear();
+    open();
+    stationPage();
+    EXPECT_TRUE(checked("networkPrinter"));
+    EXPECT_EQ(child<QLineEdit>("networkAddress")->text(), QStringLiteral("192.168.1.50"));
+    EXPECT_EQ(child<QLineEdit>("networkPort")->text(), QStringLiteral("9101"));
+    click("devicePrinter");
+    auto* device = list("receiptDevice");
+    EXPECT_TRUE(device->isEnabled());
+    EXPECT_FALSE(child<QLineEdit>("networkAddress")->isEnabled());
+    device->lineEdit()->selectAll();
+    QTest::keyClicks(device, QStringLiteral("/dev/usb/lp0"));
+    choose("receiptBaud", QStringLiteral("19200"));
+    click("BitBtn1");
+    expectSaved();
+    station = StationSettings::load(fixture.programFolder());
+    EXPECT_EQ(station.receiptPrinter, QStringLiteral("/dev/usb/lp0"));
+    EXPECT_EQ(station.receiptPrinterBaud, QStringLiteral("19200"));
+    EXPECT_EQ(station.databasePassword, fixture.context().station.databasePassword);
+
+    fixture.messages.clear();
+    const QByteArray saved = fileBytes(stationFile());
+    ASSERT_TRUE(QFile::setPermissions(stationFile(), QFileDevice::ReadOwner));
+    open();
+    stationPage();
+    EXPECT_TRUE(checked("devicePrinter"));
+    EXPECT_EQ(list("receiptDevice")->currentText(), QStringLiteral("/dev/usb/lp0"));
+    EXPECT_EQ(list("receiptBaud")->currentText(), QStringLiteral("19200"));
+    click("RzCheckBox1");
+    click("BitBtn1");
+    expectSaved();
+    EXPECT_EQ(stored(posset::kPrintReceipt), QStringLiteral("1"));
+    EXPECT_EQ(fileBytes(stationFile()), saved);
+}
+
 }  // namespace
