@@ -2,7 +2,7 @@
 
 #include "data/database.h"
 #include "platform/numbers.h"
-#include "sale/salelines.h"
+#include "documents/salelines.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -13,7 +13,7 @@
 #include "documents/saledocumentheader.h"
 #include "documents/saledocumentwriter.h"
 #include "platform/numbers.h"
-#include "sale/salelines.h"
+#include "documents/salelines.h"
 
 namespace {
 

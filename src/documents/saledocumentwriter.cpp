@@ -12,7 +12,7 @@
 #include "documents/saledocumentheader.h"
 #include "operators/operationlog.h"
 #include "platform/numbers.h"
-#include "sale/salelines.h"
+#include "documents/salelines.h"
 #include "settings/possettings.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "sale/codecommand.h"
 #include "sale/productqueries.h"
 #include "sale/salegridcontroller.h"
-#include "sale/salelines.h"
+#include "documents/salelines.h"
 #include "sale/salescreenactions.h"
 
 CodeEntry::CodeEntry(SaleGridController& grid, ProductQueries& queries, SaleScreenActions& actions,

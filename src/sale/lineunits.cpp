@@ -4,7 +4,7 @@
 #include "platform/messages.h"
 #include "platform/numbers.h"
 #include "sale/linecalculator.h"
-#include "sale/salelines.h"
+#include "documents/salelines.h"
 #include "sale/salescreenactions.h"
 
 LineUnits::LineUnits(SaleLines& lines, ProductQueries& queries, SaleScreenActions& actions,

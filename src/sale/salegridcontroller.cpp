@@ -5,7 +5,7 @@
 #include "platform/numbers.h"
 #include "sale/linecalculator.h"
 #include "sale/productqueries.h"
-#include "sale/salelines.h"
+#include "documents/salelines.h"
 #include "sale/salescreenactions.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "data/database.h"
 #include "documents/saledocumenterror.h"
 #include "documents/settlementbooking.h"
-#include "sale/salelines.h"
+#include "documents/salelines.h"
 
 #include <memory>
 

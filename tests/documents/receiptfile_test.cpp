@@ -4,7 +4,7 @@
 #include "documents/receiptfile.h"
 #include "documents/settlementamounts.h"
 #include "platform/gbk.h"
-#include "sale/salelines.h"
+#include "documents/salelines.h"
 #include "settings/possettings.h"
 
 #include <QFile>

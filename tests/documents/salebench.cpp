@@ -5,7 +5,7 @@
 #include "documents/completedsale.h"
 #include "documents/opendocuments.h"
 #include "platform/profilefile.h"
-#include "sale/salelines.h"
+#include "documents/salelines.h"
 #include "settings/possettings.h"
 
 #include <QSqlQuery>

@@ -4,7 +4,7 @@
 #include "sale/codeentry.h"
 #include "sale/productqueries.h"
 #include "sale/salegridcontroller.h"
-#include "sale/salelines.h"
+#include "documents/salelines.h"
 #include "sale/saletestdata.h"
 #include "support/engines.h"
 #include "support/programfolderfixture.h"

@@ -5,7 +5,7 @@
 #include "data/sqldialect.h"
 #include "data/transactionguard.h"
 #include "platform/numbers.h"
-#include "sale/salelines.h"
+#include "documents/salelines.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

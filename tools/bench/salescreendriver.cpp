@@ -5,7 +5,7 @@
 #include "paintcounter.h"
 #include "platform/appcontext.h"
 #include "platform/program.h"
-#include "sale/salelines.h"
+#include "documents/salelines.h"
 #include "sale/ui/tfrm_sell_pos.h"
 
 #include <QApplication>

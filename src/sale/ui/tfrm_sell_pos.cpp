@@ -20,10 +20,10 @@
 #include "platform/appcontext.h"
 #include "platform/messages.h"
 #include "platform/program.h"
-#include "sale/inputline.h"
 #include "sale/quantitybox.h"
 #include "sale/salescreenstart.h"
 #include "sale/ui/salegridview.h"
+#include "saledocument/inputline.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

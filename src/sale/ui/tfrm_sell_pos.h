@@ -1,14 +1,14 @@
 #pragma once
 
 #include "devices/customerdisplay.h"
+#include "documents/salelines.h"
 #include "operators/signontarget.h"
 #include "sale/codeentry.h"
 #include "sale/functionkeys.h"
-#include "sale/opendocumentlist.h"
 #include "sale/productqueries.h"
 #include "sale/salegridcontroller.h"
-#include "sale/salelines.h"
 #include "sale/salescreenactions.h"
+#include "saledocument/opendocumentlist.h"
 #include "settings/possettings.h"
 
 #include <QDialog>
