@@ -16,6 +16,8 @@
 #include "saledocument/inputline.h"
 #include "saledocument/saledocumentview.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kNoDefaults = QStringLiteral("请先设置好POS销售默认参数!");
@@ -80,16 +82,42 @@ void SaleDocument::setEntryMode(EntryMode mode) {
     m_grid.setEntryMode(mode == EntryMode::Entering);
 }
 
-bool SaleDocument::hasUnsavedLines() const {
-    if (m_entryMode != EntryMode::Entering) {
-        return false;
-    }
+bool SaleDocument::hasProductLines() const {
     for (int row = 1; row <= m_lines.lastRow(); ++row) {
         if (holdsProduct(m_lines.cell(row, SaleLines::Code))) {
             return true;
         }
     }
     return false;
+}
+
+// A new document's product lines are all unsaved; a reopened one's only where a line was
+// changed, added or taken away since it was stored.
+bool SaleDocument::hasUnsavedLines() const {
+    if (m_entryMode != EntryMode::Entering) {
+        return false;
+    }
+    int products = 0;
+    for (int row = 1; row <= m_lines.lastRow(); ++row) {
+        if (!holdsProduct(m_lines.cell(row, SaleLines::Code))) {
+            continue;
+        }
+        ++products;
+        if (m_editMode == DocEditMode::New || m_lines.rowStamp(row) > m_storedStamp) {
+            return true;
+        }
+    }
+    return m_editMode == DocEditMode::Reopened && products != m_storedProducts;
+}
+
+// The lines on the screen are those stored: later changes are what a save would add.
+void SaleDocument::markLinesStored() {
+    m_storedStamp = 0;
+    m_storedProducts = 0;
+    for (int row = 1; row <= m_lines.lastRow(); ++row) {
+        m_storedStamp = std::max(m_storedStamp, m_lines.rowStamp(row));
+        m_storedProducts += holdsProduct(m_lines.cell(row, SaleLines::Code)) ? 1 : 0;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -158,7 +186,7 @@ bool SaleDocument::hold() {
     m_grid.RecalcLines();
     if (!totalAboveZero(kHoldNotAboveZero)) {
         // An empty sale has simply made way for a new document.
-        return !hasUnsavedLines();
+        return !hasProductLines();
     }
     if (!readyToSave() || !SaveSaleDocument()) {
         return false;
@@ -174,7 +202,7 @@ bool SaleDocument::totalAboveZero(const QString& refusal) {
     if (m_grid.grandTotal() > 0) {
         return true;
     }
-    if (hasUnsavedLines()) {
+    if (hasProductLines()) {
         m_messages.show(refusal);
     } else {
         newDocument();
@@ -314,6 +342,7 @@ void SaleDocument::reopenInPlace() {
     m_view.SetInputsEnabled(true);
     m_grid.RecalcLines();
     giveInputLine();
+    markLinesStored();
     m_header.started = QDateTime::currentDateTime();
 }
 
@@ -449,6 +478,7 @@ void SaleDocument::reopen() {
         m_view.showGrandTotal(QStringLiteral("0"));
     }
     giveInputLine();
+    markLinesStored();
     m_header.started = QDateTime::currentDateTime();
 }
 

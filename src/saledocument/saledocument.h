@@ -54,7 +54,7 @@ public:
     EntryMode entryMode() const { return m_entryMode; }
     DocEditMode docEditMode() const { return m_editMode; }
     OpenDocumentList& openDocuments() { return m_openDocuments; }
-    // Lines holding a product that no save has taken yet would be lost.
+    // Lines holding a product that no save has taken as they stand would be lost.
     bool hasUnsavedLines() const;
 
     void newDocument();  // TBO5BClick
@@ -85,6 +85,8 @@ private:
     };
 
     void setEntryMode(EntryMode mode);
+    bool hasProductLines() const;
+    void markLinesStored();
     bool totalAboveZero(const QString& refusal);
     bool readyToSave();
     std::optional<double> SaveSaleDocument();
@@ -111,6 +113,10 @@ private:
     SaleHeader m_header;
     EntryMode m_entryMode = EntryMode::Viewing;
     DocEditMode m_editMode = DocEditMode::New;
+    // The newest line change and the number of product lines when a reopened document was
+    // loaded.
+    quint64 m_storedStamp = 0;
+    int m_storedProducts = 0;
     QString m_operatorNo;
     QString m_operatorName;
     QString m_posWarehouse;

@@ -269,6 +269,7 @@ TEST_P(HeldOrdersTest, RecallAndLeavingAskBeforeUnsavedLinesGo) {
         QString refuse;
         bool proceeds;  // the recall dialog opened / leaving was allowed
         QStringList said;
+        bool held = false;  // the sale on the screen is a held order, reopened
     } cases[] = {
         {"recall, kept", false, true, false, {}, false, {}},
         {"recall, dropped", false, true, true, {}, true, {}},
@@ -283,10 +284,19 @@ TEST_P(HeldOrdersTest, RecallAndLeavingAskBeforeUnsavedLinesGo) {
         {"leaving, kept", true, true, false, {}, false, {}},
         {"leaving, dropped", true, true, true, {}, true, {}},
         {"leaving an empty sale", true, false, std::nullopt, {}, true, {}},
+        {"leaving a held order as it was recalled", true, false, std::nullopt, {}, true, {}, true},
+        {"leaving a held order with a line added", true, true, false, {}, false, {}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        clearDocuments();
         document->newDocument();
+        if (c.held) {
+            seedOpenDocument(kFirst, QStringLiteral("08:00:00"), 1);
+            view.heldChoice = kFirst;
+            document->recall();
+            ASSERT_TRUE(reopened());
+        }
         if (c.scanned) {
             scan(QStringLiteral("6900001"));
         }
@@ -315,8 +325,10 @@ TEST_P(HeldOrdersTest, RecallAndLeavingAskBeforeUnsavedLinesGo) {
         EXPECT_EQ(messages().questions, c.answer ? QStringList{question} : QStringList{});
         EXPECT_EQ(proceeded, c.proceeds);
         EXPECT_EQ(messages().errors, c.said);
-        const bool linesGone = c.proceeds && !c.leave;
-        EXPECT_EQ(codes().first(), linesGone || !c.scanned ? QString() : QStringLiteral("P01"));
+        if (!c.held) {
+            const bool linesGone = c.proceeds && !c.leave;
+            EXPECT_EQ(codes().first(), linesGone || !c.scanned ? QString() : QStringLiteral("P01"));
+        }
     }
 }
 

@@ -1,7 +1,7 @@
 #include "sale/ui/salegridview.h"
 
-#include "sale/salegridcontroller.h"
 #include "documents/salelines.h"
+#include "sale/salegridcontroller.h"
 #include "sale/ui/salegriddelegate.h"
 
 #include <QApplication>

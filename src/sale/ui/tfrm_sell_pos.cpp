@@ -31,7 +31,7 @@
 
 namespace {
 
-const QString kPayment = QStringLiteral("收款：%1  找零：%2");
+const QString kPayment = QStringLiteral("收款：%1\n找零：%2");
 
 bool isEnterKey(const QKeyEvent* key) {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -379,7 +379,7 @@ void Tfrm_sell_pos::Timer1Timer() {
 }
 
 void Tfrm_sell_pos::TxminputKeyPress() {
-    PaymentLabel->hide();
+    PaymentLabel->clear();
     m_codeEntry.enter(Txminput->text());
 }
 
@@ -593,7 +593,6 @@ void Tfrm_sell_pos::focusMemberName() {
 
 void Tfrm_sell_pos::showPayment(const QString& paid, const QString& change) {
     PaymentLabel->setText(kPayment.arg(paid, change));
-    PaymentLabel->show();
 }
 
 std::optional<SettlementOutcome> Tfrm_sell_pos::runSettlementDialog(const SettlementInputs& inputs,

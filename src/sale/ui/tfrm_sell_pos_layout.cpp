@@ -116,6 +116,11 @@ QWidget* Tfrm_sell_pos::buildLeftPanel() {
     layout->addWidget(Label43);
     layout->addWidget(Label33);
     layout->addWidget(Label42);
+    PaymentLabel = addLabel(panel, QStringLiteral("PaymentLabel"), QString());
+    QFont figures = title;
+    figures.setPointSize(title.pointSize() + 6);
+    PaymentLabel->setFont(figures);
+    layout->addWidget(PaymentLabel);
     layout->addStretch(1);
     return panel;
 }
@@ -136,9 +141,6 @@ QWidget* Tfrm_sell_pos::buildBottomPanel() {
     Label46->setStyleSheet(QStringLiteral("color: red;"));
     Label46->setFont(large);
     Label46->hide();
-    PaymentLabel = addLabel(panel, QStringLiteral("PaymentLabel"), QString());
-    PaymentLabel->setFont(large);
-    PaymentLabel->hide();
 
     Label23 = addLabel(panel, QStringLiteral("Label23"), QStringLiteral("条码扫描处:"));
     Txminput = addEdit(panel, QStringLiteral("Txminput"));
@@ -177,7 +179,6 @@ QWidget* Tfrm_sell_pos::buildBottomPanel() {
     layout->addWidget(Label1, 0, 0);
     layout->addWidget(txtedit, 0, 1, 1, 3);
     layout->addWidget(Label46, 0, 4);
-    layout->addWidget(PaymentLabel, 0, 5, 1, 2);
     layout->addWidget(Label23, 1, 0);
     layout->addWidget(Txminput, 1, 1);
     layout->addWidget(Label13, 1, 2);
@@ -258,4 +259,3 @@ void Tfrm_sell_pos::watchKeys() {
         watched->installEventFilter(this);
     }
 }
-

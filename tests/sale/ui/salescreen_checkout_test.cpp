@@ -151,10 +151,10 @@ TEST_P(SaleScreenCheckoutTest, ThePaymentStaysInSightUntilTheNextScan) {
     checkout([] { return payWhenAsked(QStringLiteral("20")); });
     auto* payment = control<QLabel>("PaymentLabel");
     EXPECT_TRUE(payment->isVisible());
-    EXPECT_EQ(payment->text(), QStringLiteral("收款：20  找零：7.5"));
+    EXPECT_EQ(payment->text(), QStringLiteral("收款：20\n找零：7.5"));
 
     scan(QStringLiteral("6900002"));
-    EXPECT_FALSE(payment->isVisible());
+    EXPECT_EQ(payment->text(), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SaleScreenCheckoutTest, kAllEngines, engineName);
