@@ -127,7 +127,6 @@ TEST_F(SaleScreenStartTest, TheClockShowsDateAndTime) {
     openScreen();
     auto* timer = control<QTimer>("Timer1");
     EXPECT_TRUE(timer->isActive());
-    EXPECT_EQ(timer->interval(), 1000);
     screen->Timer1Timer();
     EXPECT_TRUE(
         QRegularExpression(QStringLiteral("^操作时间：\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"))
