@@ -10,9 +10,9 @@
 #include "documents/receiptfile.h"
 #include "documents/saledocumenterror.h"
 #include "documents/saledocumentheader.h"
+#include "documents/salelines.h"
 #include "operators/operationlog.h"
 #include "platform/numbers.h"
-#include "documents/salelines.h"
 #include "settings/possettings.h"
 
 #include <algorithm>

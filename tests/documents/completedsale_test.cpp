@@ -2,8 +2,8 @@
 
 #include "data/database.h"
 #include "documents/saledocumenterror.h"
-#include "documents/settlementbooking.h"
 #include "documents/salelines.h"
+#include "documents/settlementbooking.h"
 
 #include <memory>
 

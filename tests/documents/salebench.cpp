@@ -4,8 +4,8 @@
 #include "data/tdata.h"
 #include "documents/completedsale.h"
 #include "documents/opendocuments.h"
-#include "platform/profilefile.h"
 #include "documents/salelines.h"
+#include "platform/profilefile.h"
 #include "settings/possettings.h"
 
 #include <QSqlQuery>

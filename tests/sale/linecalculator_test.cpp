@@ -1,7 +1,7 @@
 #include "sale/linecalculator.h"
 
-#include "platform/numbers.h"
 #include "documents/salelines.h"
+#include "platform/numbers.h"
 
 #include <gtest/gtest.h>
 
