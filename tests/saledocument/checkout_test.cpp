@@ -250,4 +250,31 @@ TEST_P(CheckoutTest, ACancelledSettlementBringsBackTheSaleJustSavedWhateverTheLi
 
 INSTANTIATE_TEST_SUITE_P(Engines, CheckoutTest, kAllEngines, engineName);
 
+// Another till holding SQLite's write lock past the busy timeout: F8 reports the database's
+// refusal, stores nothing and leaves the sale as it was; once the lock is gone, F8 again
+// settles it.
+using BusyDatabaseTest = SaleDocumentTest;
+
+TEST_P(BusyDatabaseTest, AWriteLockHeldElsewhereLeavesTheSaleForAnotherTry) {
+    scanAll({QStringLiteral("6900001"), QStringLiteral("6900002")});
+    const QString started = number();
+    stored->exec(QStringLiteral("BEGIN IMMEDIATE"));
+    view.paid = QStringLiteral("10");
+    document->checkout();
+    stored->exec(QStringLiteral("ROLLBACK"));
+
+    EXPECT_EQ(messages().errors.size(), 1);
+    EXPECT_EQ(view.dueAsked, QStringList{});
+    EXPECT_EQ(documents(), Rows{});
+    EXPECT_EQ(number(), started);
+    EXPECT_TRUE(entering());
+    EXPECT_EQ(codes(), (QStringList{"P01", "P02", ""}));
+
+    document->checkout();
+    EXPECT_EQ(view.dueAsked, QStringList{"9"});
+    EXPECT_EQ(flags(), QStringList{"1"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, BusyDatabaseTest, ::testing::Values(Engine::Sqlite), engineName);
+
 }  // namespace
