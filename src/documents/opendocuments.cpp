@@ -1,8 +1,8 @@
 #include "documents/opendocuments.h"
 
 #include "data/database.h"
+#include "documents/salelines.h"
 #include "platform/numbers.h"
-#include "sale/salelines.h"
 
 #include <QDate>
 #include <QDateTime>

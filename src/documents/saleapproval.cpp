@@ -12,8 +12,8 @@
 #include "documents/saledocumenterror.h"
 #include "documents/saledocumentheader.h"
 #include "documents/saledocumentwriter.h"
+#include "documents/salelines.h"
 #include "platform/numbers.h"
-#include "sale/salelines.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "documents/receiptfile.h"
 #include "documents/saledocumenterror.h"
 #include "documents/saledocumentheader.h"
+#include "documents/salelines.h"
 #include "operators/operationlog.h"
 #include "platform/eventlog.h"
 #include "platform/numbers.h"
-#include "sale/salelines.h"
 #include "settings/possettings.h"
 
 #include <algorithm>

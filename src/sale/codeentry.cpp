@@ -1,13 +1,13 @@
 #include "sale/codeentry.h"
 
 #include "data/dberror.h"
+#include "documents/salelines.h"
 #include "platform/gbk.h"
 #include "platform/messages.h"
 #include "platform/numbers.h"
 #include "sale/codecommand.h"
 #include "sale/productqueries.h"
 #include "sale/salegridcontroller.h"
-#include "sale/salelines.h"
 #include "sale/salescreenactions.h"
 
 CodeEntry::CodeEntry(SaleGridController& grid, ProductQueries& queries, SaleScreenActions& actions,

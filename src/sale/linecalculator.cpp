@@ -1,7 +1,7 @@
 #include "sale/linecalculator.h"
 
+#include "documents/salelines.h"
 #include "platform/numbers.h"
-#include "sale/salelines.h"
 
 std::optional<QString> LineCalculator::amountText(const QString& quantity, const QString& price,
                                                   const QString& discount) {

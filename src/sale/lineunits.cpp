@@ -1,10 +1,10 @@
 #include "sale/lineunits.h"
 
+#include "documents/salelines.h"
 #include "platform/gbk.h"
 #include "platform/messages.h"
 #include "platform/numbers.h"
 #include "sale/linecalculator.h"
-#include "sale/salelines.h"
 #include "sale/salescreenactions.h"
 
 LineUnits::LineUnits(SaleLines& lines, ProductQueries& queries, SaleScreenActions& actions,

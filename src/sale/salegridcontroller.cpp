@@ -1,11 +1,11 @@
 #include "sale/salegridcontroller.h"
 
 #include "data/dberror.h"
+#include "documents/salelines.h"
 #include "platform/messages.h"
 #include "platform/numbers.h"
 #include "sale/linecalculator.h"
 #include "sale/productqueries.h"
-#include "sale/salelines.h"
 #include "sale/salescreenactions.h"
 
 namespace {

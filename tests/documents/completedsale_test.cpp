@@ -3,8 +3,8 @@
 #include "data/database.h"
 #include "documents/opendocumentdeletion.h"
 #include "documents/saledocumenterror.h"
+#include "documents/salelines.h"
 #include "documents/settlementbooking.h"
-#include "sale/salelines.h"
 #include "support/recordinglog.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "data/database.h"
 #include "documents/completedsale.h"
-#include "sale/salelines.h"
+#include "documents/salelines.h"
 
 #include <QFile>
 #include <QSqlQuery>

@@ -4,7 +4,7 @@
 #include "documents/heldorders.h"
 #include "documents/opendocumentdeletion.h"
 #include "documents/opendocuments.h"
-#include "sale/salelines.h"
+#include "documents/salelines.h"
 
 #include <memory>
 

@@ -2,9 +2,9 @@
 
 #include "documents/paymentnote.h"
 #include "documents/receiptfile.h"
+#include "documents/salelines.h"
 #include "documents/settlementamounts.h"
 #include "platform/gbk.h"
-#include "sale/salelines.h"
 #include "settings/possettings.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "salebench.h"
 
 #include "data/database.h"
-#include "sale/salelines.h"
+#include "documents/salelines.h"
 
 #include <memory>
 

@@ -4,8 +4,8 @@
 #include "data/tdata.h"
 #include "documents/completedsale.h"
 #include "documents/opendocuments.h"
+#include "documents/salelines.h"
 #include "platform/profilefile.h"
-#include "sale/salelines.h"
 #include "settings/possettings.h"
 
 #include <QSqlQuery>

@@ -2,7 +2,7 @@
 
 #include "data/database.h"
 #include "documents/saledocumenterror.h"
-#include "sale/salelines.h"
+#include "documents/salelines.h"
 
 #include <memory>
 

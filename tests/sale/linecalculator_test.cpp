@@ -1,7 +1,7 @@
 #include "sale/linecalculator.h"
 
+#include "documents/salelines.h"
 #include "platform/numbers.h"
-#include "sale/salelines.h"
 
 #include <gtest/gtest.h>
 

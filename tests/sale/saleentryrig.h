@@ -1,10 +1,10 @@
 #pragma once
 
 #include "data/tdata.h"
+#include "documents/salelines.h"
 #include "sale/codeentry.h"
 #include "sale/productqueries.h"
 #include "sale/salegridcontroller.h"
-#include "sale/salelines.h"
 #include "sale/saletestdata.h"
 #include "support/engines.h"
 #include "support/programfolderfixture.h"

@@ -13,20 +13,25 @@ class RecordingMessages : public Messages {
 public:
     void show(const QString& text) override { shown << text; }
     void error(const QString& text) override { errors << text; }
+    void warn(const QString& text, const QString& title) override {
+        warnings << title + QStringLiteral(": ") + text;
+    }
     bool askYesNo(const QString& text, const QString& title, bool) override {
         questions << title + QStringLiteral(": ") + text;
         return answers.isEmpty() ? defaultAnswer : answers.takeFirst();
     }
-    // Everything shown, errors included, in order of kind: plain texts first.
-    QStringList all() const { return shown + errors; }
+    // Everything shown, errors and warnings included, in order of kind: plain texts first.
+    QStringList all() const { return shown + errors + warnings; }
     void clear() {
         shown.clear();
         errors.clear();
+        warnings.clear();
         questions.clear();
     }
 
     QStringList shown;
     QStringList errors;
+    QStringList warnings;  // "title: text"
     QStringList questions;
     QList<bool> answers;
     bool defaultAnswer = true;

@@ -11,6 +11,7 @@ class BenchMessages : public Messages {
 public:
     void show(const QString& text) override;
     void error(const QString& text) override;
+    void warn(const QString& text, const QString& title) override;
     bool askYesNo(const QString& text, const QString& title, bool warning) override;
 
     // Everything said since the last call, and forgotten.

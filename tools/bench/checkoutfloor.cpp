@@ -4,8 +4,8 @@
 #include "data/dberror.h"
 #include "data/sqldialect.h"
 #include "data/transactionguard.h"
+#include "documents/salelines.h"
 #include "platform/numbers.h"
-#include "sale/salelines.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

@@ -149,8 +149,8 @@ bool EngineRun::run(EngineFigures& figures, QString* error) {
     if (!measureScans(driver, station, figures, error)) {
         return false;
     }
-    CheckoutFloor floor(station.context().data->db(), driver.screen().PosWarehouse,
-                        driver.screen().PayDestination);
+    CheckoutFloor floor(station.context().data->db(), driver.screen().document().posWarehouse(),
+                        driver.screen().document().payDestination());
     if (warmUpCheckout(driver, station, floor, figures)) {
         m_log << engineName(m_engine) << ": " << m_options.checkouts << " checkouts of "
               << m_options.checkoutLines << " lines and their floors" << Qt::endl;

@@ -1,11 +1,11 @@
 #include "salescreendriver.h"
 
+#include "documents/salelines.h"
 #include "documents/ui/tfrm_xjshouk.h"
 #include "operators/ui/tfrmuserlogin.h"
 #include "paintcounter.h"
 #include "platform/appcontext.h"
 #include "platform/program.h"
-#include "sale/salelines.h"
 #include "sale/ui/tfrm_sell_pos.h"
 
 #include <QApplication>
@@ -167,5 +167,5 @@ QString SaleScreenDriver::totalText() const {
 }
 
 QString SaleScreenDriver::documentNumber() const {
-    return m_screen->findChild<QLabel*>(QStringLiteral("Label20"))->text();
+    return m_screen->document().header().number;
 }

@@ -4,12 +4,11 @@
 #include "data/tdata.h"
 #include "devices/cashdrawer.h"
 #include "devices/customerdisplay.h"
-#include "documents/opendocuments.h"
 #include "documents/paymentnote.h"
-#include "documents/productrecord.h"
 #include "documents/receiptfile.h"
 #include "documents/saledocumenterror.h"
 #include "documents/settlementamounts.h"
+#include "documents/settlementcard.h"
 #include "documents/ui/printreceipt.h"
 #include "platform/appcontext.h"
 #include "platform/messages.h"
@@ -23,7 +22,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
-#include <QSqlQuery>
 #include <QToolButton>
 
 namespace {
@@ -35,6 +33,10 @@ const QString kModeChange = QStringLiteral("4");
 const QString kPaidTooLittle = QStringLiteral("所收款不能小于应收金额!");
 const QString kNoAccount = QStringLiteral("收款去向不能为空!请先设置->商场POS资料!");
 const QString kCardTooLow = QStringLiteral("会员卡账号余额不足!请充值");
+const QString kSettlementTitle = QStringLiteral("收银");
+const QString kBookingRefused =
+    QStringLiteral("本单收款未能入账，小票未打印，钱箱未打开。\n原因：%1\n请重试或取消。");
+const QString kReceiptNotPrinted = QStringLiteral("本单已收款入账，但小票未能打印!");
 
 const QColor kBoxWhite(Qt::white);
 const QColor kBoxGrey(0xd4, 0xd0, 0xc8);
@@ -64,12 +66,6 @@ QFont figureFont(int pixels, bool bold) {
     font.setPixelSize(pixels);
     font.setBold(bold);
     return font;
-}
-
-// 购物目的 as the card's balance: its shortest number form, or the stored text as it is.
-QString balanceText(const QVariant& stored) {
-    const auto number = ProductRecord::number(stored);
-    return number ? num::general(*number) : OpenDocuments::storedText(stored);
 }
 
 QString notANumber(const QString& text) {
@@ -280,13 +276,8 @@ void Tfrm_xjshouk::CheckBox1Click() {
 
 void Tfrm_xjshouk::Edit3Change() {
     try {
-        QSqlQuery query = m_context.data->db().exec(
-            QStringLiteral("select 卡号,持卡人姓名,电话,购物目的 from 会员 where 卡号=?"),
-            {Edit3->text().trimmed()});
-        if (query.next()) {
-            showMember(query.value(QStringLiteral("持卡人姓名")).toString(),
-                       balanceText(query.value(QStringLiteral("购物目的"))),
-                       query.value(QStringLiteral("电话")).toString());
+        if (const auto card = SettlementCard::find(m_context.data->db(), Edit3->text())) {
+            showMember(card->holder, card->balance, card->phone);
         } else {
             showMember(QString(), QStringLiteral("0"), QString());
         }
@@ -336,9 +327,10 @@ void Tfrm_xjshouk::LbSpeedButton1Click() {
     reject();
 }
 
-// The payment note first, then the account and the amount, each refused with its message; past
-// those a failure (printing, booking) stops the confirmation without a word and leaves the
-// dialog open for another try.
+// The payment note first, then the account and the amount, each refused with its message.
+// The sale is booked before anything leaves the till: a refused booking says why and prints
+// nothing and opens nothing, and the dialog stays for another try or Cancel. Once booked, the
+// receipt is printed and the drawer opened as posset.ini asks.
 void Tfrm_xjshouk::confirm() {
     sendToDisplay(Label4->text().trimmed(), kModeChange);
     const QString folder = accountSetFolder();
@@ -352,30 +344,29 @@ void Tfrm_xjshouk::confirm() {
     const bool printReceipt = settings.printReceipt();
     const bool openDrawer = settings.openDrawer();
     if (ComboBox1->text().trimmed().isEmpty()) {
-        m_context.messages->error(kNoAccount);
+        m_context.messages->warn(kNoAccount, kSettlementTitle);
         return;
     }
     const auto covered = SettlementAmounts::covers(Edit1->text(), Edit2->text());
     if (covered && !*covered) {
         m_context.messages->show(kPaidTooLittle);
     }
-    if (!covered.value_or(false)) {
+    if (!covered.value_or(false) || !book()) {
         return;
     }
     if (printReceipt &&
         !PrintReceipt(folder + ReceiptFile::kFileName, folder + PaymentNote::kFileName,
                       m_context.station, *m_context.messages)) {
-        return;
+        m_context.messages->error(kReceiptNotPrinted);
     }
     if (openDrawer) {
         cashdrawer::OpenCashDrawer(folder, m_context.station);
     }
-    if (book()) {
-        accept();
-    }
+    accept();
 }
 
-// The whole sale is completed or nothing of it is: a refused booking leaves SettledFlag 0.
+// The whole sale is completed or nothing of it is: a refused booking leaves SettledFlag 0 and
+// tells the cashier why.
 bool Tfrm_xjshouk::book() {
     SettlementRequest request;
     request.dueText = Edit1->text();
@@ -386,14 +377,18 @@ bool Tfrm_xjshouk::book() {
     SettlementBooked booked;
     try {
         booked = m_book(request);
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        m_context.messages->error(kBookingRefused.arg(e.message()));
         return false;
-    } catch (const SaleDocumentError&) {
+    } catch (const SaleDocumentError& e) {
+        m_context.messages->error(kBookingRefused.arg(e.message()));
         return false;
     }
     SettledFlag = 1;
     ReceiptCode = booked.receiptCode;
     PayDestination = booked.payDestination;
+    PaidText = Edit2->text().trimmed();
+    ChangeText = Label4->text().trimmed();
     return true;
 }
 

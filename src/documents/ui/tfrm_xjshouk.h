@@ -16,10 +16,11 @@ class QToolButton;
 struct AppContext;
 
 // "收银对话框": the cash settlement of a saved sale. The cashier types what the customer pays
-// (or lets a member card pay the amount due) and confirms: the payment note is written, the
-// receipt printed and the drawer opened as posset.ini asks, then `book` completes the sale.
-// A booked settlement sets SettledFlag, ReceiptCode and PayDestination and accepts the dialog;
-// anything else leaves SettledFlag 0 for the checkout to read after exec().
+// (or lets a member card pay the amount due) and confirms: the payment note is written, `book`
+// completes the sale, and only then is the receipt printed and the drawer opened as posset.ini
+// asks. A booked settlement sets SettledFlag, ReceiptCode, PayDestination, PaidText and
+// ChangeText and accepts the dialog; anything else leaves SettledFlag 0 for the checkout to
+// read after exec().
 class Tfrm_xjshouk : public QDialog {
     Q_OBJECT
 
@@ -35,6 +36,9 @@ public:
     int SettledFlag = 0;
     QString ReceiptCode;
     QString PayDestination;
+    // What the customer paid and got back, as the dialog showed them when the sale was booked.
+    QString PaidText;
+    QString ChangeText;
     // The document being settled, as the checkout gave it.
     const QString SettlementDocNo;
 

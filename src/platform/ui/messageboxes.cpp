@@ -16,6 +16,10 @@ void MessageBoxes::error(const QString& text) {
     QMessageBox::critical(parent(), QApplication::applicationDisplayName(), text);
 }
 
+void MessageBoxes::warn(const QString& text, const QString& title) {
+    QMessageBox::warning(parent(), title, text);
+}
+
 bool MessageBoxes::askYesNo(const QString& text, const QString& title, bool warning) {
     const auto buttons = QMessageBox::Yes | QMessageBox::No;
     const auto answer =

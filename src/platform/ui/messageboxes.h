@@ -9,6 +9,7 @@ class MessageBoxes : public Messages {
 public:
     void show(const QString& text) override;
     void error(const QString& text) override;
+    void warn(const QString& text, const QString& title) override;
     bool askYesNo(const QString& text, const QString& title, bool warning) override;
 
 private:

@@ -1,8 +1,8 @@
 #include "sale/ui/salegridview.h"
 
+#include "documents/salelines.h"
 #include "platform/ui/screenscale.h"
 #include "sale/salegridcontroller.h"
-#include "sale/salelines.h"
 #include "sale/ui/salegriddelegate.h"
 #include "sale/ui/steadyscrollbar.h"
 

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "devices/customerdisplay.h"
+#include "documents/salelines.h"
 #include "operators/signontarget.h"
 #include "sale/codeentry.h"
 #include "sale/functionkeys.h"
-#include "sale/opendocumentlist.h"
 #include "sale/productqueries.h"
 #include "sale/salegridcontroller.h"
-#include "sale/salelines.h"
 #include "sale/salescreenactions.h"
+#include "saledocument/saledocument.h"
+#include "saledocument/saledocumentview.h"
 #include "settings/possettings.h"
 
 #include <QDialog>
@@ -21,24 +22,23 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QStatusBar;
 class QTimer;
-class QToolButton;
 class SaleGridView;
 struct AppContext;
-struct DocumentStation;
-struct SaleDocumentHeader;
-struct StoredDocument;
 
 // "前台收银", the full-screen sale screen. Created once an account set is open; shown, it asks
 // the operator to sign on, checks the front-desk right and defaults and starts the first
 // document, then holds the sale in progress until the cashier leaves it, which ends the program.
 //
-// The rules of the grid and the code box live in SaleGridController and CodeEntry; this form
-// builds the controls, keeps the screen's fields and routes keys and buttons.
-class Tfrm_sell_pos : public QDialog, public SignOnTarget, private SaleScreenActions {
+// The sale document and its operations live in SaleDocument, the rules of the grid and the
+// code box in SaleGridController and CodeEntry; this form builds the controls, turns what the
+// cashier does into their calls and shows what they report.
+class Tfrm_sell_pos : public QDialog,
+                      public SignOnTarget,
+                      private SaleScreenActions,
+                      private SaleDocumentView {
     Q_OBJECT
 
 public:
@@ -51,11 +51,12 @@ public:
 
     void acceptOperator(const QString& operatorNo, const QString& operatorName) override;
 
-    SaleGridController& entry() { return m_entry; }
-    SaleLines& lines() { return m_lines; }
+    SaleDocument& document() { return m_document; }
+    SaleGridController& gridController() { return m_document.grid(); }
+    SaleLines& lines() { return m_document.lines(); }
     CodeEntry& codeEntry() { return m_codeEntry; }
     const ScaleLabelSettings& scaleLabels() const { return m_scaleLabels; }
-    double GrandTotal() const { return m_entry.grandTotal(); }
+    double GrandTotal() { return gridController().grandTotal(); }
     // The show sequence ran to its end: the operator may sell.
     bool started() const { return m_started; }
 
@@ -63,18 +64,15 @@ public:
     QString OperatorNo;
     QString OperatorName;
     int LoginAccepted = 0;
-    QString PosWarehouse;
-    QString PayDestination;
-    // "0": the document on the screen is new; "1": a stored one was reopened for change.
-    QString DocEditMode = QStringLiteral("0");
+
+    // Label42 shows the signed-on operator after it, Label33 the time.
+    static inline const QString kOperatorCaption = QStringLiteral("操 作 员：");
+    static inline const QString kClockCaption = QStringLiteral("操作时间：");
 
     void RecalcLines();
     void ClearLines();
-    void SetInputsEnabled(bool on);
-    // position 1 tests the first letter of each speed button's name, position 2 the last:
-    // the matching buttons get `on`, every other one the opposite.
-    void SetToolButtonsEnabled(QChar letter, int position, bool on);
-    void UpdateMemberInputs();
+    void SetInputsEnabled(bool on) override;
+    void UpdateMemberInputs() override;
     void ShowOnCustomerDisplay(const QString& value, const QString& mode);
 
     // Document operations.
@@ -136,13 +134,19 @@ private:
     void display(const QString& value, const QString& mode) override;
     void returnModeChanged(bool on) override;
 
-    // Building the form.
+    // SaleDocumentView
+    void showHeader(const SaleHeader& header) override;
+    void focusMemberName() override;
+    void showPayment(const QString& paid, const QString& change) override;
+    std::optional<SettlementOutcome> runSettlementDialog(const SettlementInputs& inputs,
+                                                         const Book& book) override;
+    std::optional<QString> chooseHeldOrder(const QString& operatorName) override;
+
+    // Building the form (tfrm_sell_pos_layout.cpp).
     void buildControls();
     QWidget* buildLeftPanel();
     QWidget* buildBottomPanel();
     void buildFloatingElements();
-    void buildHiddenHolders();
-    void buildToolBar();
     void arrangeTabOrder();
     QPushButton* addButton(QWidget* parent, const QString& name, const QString& caption);
     QLineEdit* addEdit(QWidget* parent, const QString& name);
@@ -150,6 +154,7 @@ private:
     QCheckBox* addCheckBox(QWidget* parent, const QString& name, const QString& caption);
     QComboBox* addComboBox(QWidget* parent, const QString& name);
     void connectButtons();
+    void connectHeaderBoxes();
     void watchKeys();
 
     // Create and show.
@@ -168,43 +173,15 @@ private:
     bool Edit7KeyPress(QKeyEvent* event);
     void Edit7Exit();
 
-    // The document on the screen and the open documents.
-    enum class OpenDocumentKind {
-        Previous,
-        Next,
-        Last,
-        Recall,
-        // Where the list's cursor is: the document a cancelled settlement left open.
-        Saved,
-    };
-    void GoToOpenDocument(OpenDocumentKind kind);
-    void LoadDocumentToGrid();
-    void ReloadOpenDocuments();
-    bool SaveSaleDocument();
-    bool readyToSave();
-    bool posDefaultsSet() const;
-    void settleSavedDocument();
-    void reopenSavedDocument(const QString& number);
-    void stepToOpenDocument(OpenDocumentKind kind);
-    void reopenOrStartNew();
-    bool voidDocument(const QString& number);
-    void stepThroughUnitColumn();
-    SaleDocumentHeader documentHeader() const;
-    DocumentStation documentStation() const;
-    void showStoredHeader(const StoredDocument& document);
-    void loadFailed();
-
     // Operations built elsewhere and placeholders for those still to come.
     void memberCheck();
 
     AppContext& m_context;
     PosSettings m_settings;
     CustomerDisplay m_display;
-    SaleLines m_lines;
     ProductQueries m_queries;
-    SaleGridController m_entry;
+    SaleDocument m_document;
     CodeEntry m_codeEntry;
-    OpenDocumentList m_openDocuments;
     ScaleLabelSettings m_scaleLabels;
     std::function<void()> m_releaseData;
     bool m_createFailed = false;
@@ -230,6 +207,8 @@ private:
     QLineEdit* Edit1 = nullptr;
     QLineEdit* Edit3 = nullptr;
     QLabel* Label46 = nullptr;
+    // What the customer paid and the change of the last completed sale, until the next scan.
+    QLabel* PaymentLabel = nullptr;
     QPushButton* BitBtn11 = nullptr;
     QPushButton* BitBtn6 = nullptr;
     QPushButton* BitBtn9 = nullptr;
@@ -248,38 +227,4 @@ private:
     QPushButton* BitBtn2 = nullptr;
     QFrame* Panel4 = nullptr;
     QTimer* Timer1 = nullptr;
-
-    // Holders of document state the cashier never sees.
-    QWidget* ToolBar1 = nullptr;
-    QToolButton* SBO1BC = nullptr;
-    QToolButton* TBO5B = nullptr;
-    QToolButton* TBO18C = nullptr;
-    QWidget* Panel9 = nullptr;
-    QLabel* Label20 = nullptr;
-    QLineEdit* Edit2 = nullptr;
-    QLineEdit* Edit4 = nullptr;
-    QLineEdit* Edit5 = nullptr;
-    QLineEdit* Edit6 = nullptr;
-    QLineEdit* Edit8 = nullptr;
-    QLineEdit* Edit9 = nullptr;
-    QLineEdit* Edit10 = nullptr;
-    QLineEdit* Edit11 = nullptr;
-    QLineEdit* Edit13 = nullptr;
-    QLineEdit* Edit14 = nullptr;
-    QComboBox* ComboBox2 = nullptr;
-    QComboBox* ComboBox3 = nullptr;
-    QComboBox* ComboBox4 = nullptr;
-    QComboBox* ComboBox5 = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
-    QCheckBox* CheckBox2 = nullptr;
-    QCheckBox* CheckBox3 = nullptr;
-    QCheckBox* CheckBox5 = nullptr;
-    QCheckBox* cb2 = nullptr;
-    QCheckBox* RzCheckBox1 = nullptr;
-    QCheckBox* RzCheckBox2 = nullptr;
-    QCheckBox* RzCheckBox3 = nullptr;
-    QCheckBox* RzCheckBox4 = nullptr;
-    QFrame* Panel8 = nullptr;
-    QListWidget* ListBox1 = nullptr;
-    QListWidget* ListBox2 = nullptr;
 };

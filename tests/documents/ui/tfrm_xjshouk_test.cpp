@@ -12,10 +12,10 @@
 #include "documents/saledocumenterror.h"
 #include "documents/saledocumentheader.h"
 #include "documents/saledocumentwriter.h"
+#include "documents/salelines.h"
 #include "platform/gbk.h"
 #include "platform/numbers.h"
 #include "platform/profilefile.h"
-#include "sale/salelines.h"
 #include "settings/possettings.h"
 #include "support/programfolderfixture.h"
 #include "support/pseudoterminal.h"
@@ -47,6 +47,9 @@ const QString kNumber = QStringLiteral("POS20240105143025");
 const QString kPaidTooLittle = QStringLiteral("所收款不能小于应收金额!");
 const QString kCardTooLow = QStringLiteral("会员卡账号余额不足!请充值");
 const QString kNoAccount = QStringLiteral("收款去向不能为空!请先设置->商场POS资料!");
+const QString kBookingRefused =
+    QStringLiteral("本单收款未能入账，小票未打印，钱箱未打开。\n原因：%1\n请重试或取消。");
+const QString kReceiptNotPrinted = QStringLiteral("本单已收款入账，但小票未能打印!");
 const QByteArray kPulse("\x1B\x70\x00\x3C\xFF", 5);
 
 // Two cards with a stored value, one with a balance that is not a number (only SQLite keeps
@@ -476,9 +479,9 @@ TEST_F(Tfrm_xjshoukTest, DrawerOpensOnlyWhenTheSettingsAskForIt) {
     }
 }
 
-// A receipt that cannot be printed stops the confirmation before the drawer and the booking,
-// without a word; the cashier can mend it and confirm again.
-TEST_F(Tfrm_xjshoukTest, ReceiptThatCannotBePrintedStopsTheConfirmation) {
+// The sale is booked before anything leaves the till. A receipt that cannot be printed then
+// does not undo it: the cashier is told, the drawer opens and the sale is settled.
+TEST_F(Tfrm_xjshoukTest, AReceiptThatCannotBePrintedStillSettlesTheBookedSale) {
     struct Case {
         const char* what;
         bool body;
@@ -493,6 +496,10 @@ TEST_F(Tfrm_xjshoukTest, ReceiptThatCannotBePrintedStopsTheConfirmation) {
     rig.setting(posset::kOpenDrawer, QStringLiteral("1"));
     const QString bodyFile = rig.accountSetFile(ReceiptFile::kFileName);
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rig.requests.clear();
+        rig.folder.messages.clear();
+        QFile(rig.station().lpt[0]).open(QIODevice::WriteOnly | QIODevice::Truncate);
         QFile::remove(bodyFile);
         if (c.body) {
             QFile(bodyFile).open(QIODevice::WriteOnly);
@@ -501,34 +508,53 @@ TEST_F(Tfrm_xjshoukTest, ReceiptThatCannotBePrintedStopsTheConfirmation) {
         rig.open(rig.inputs());
         rig.type(QStringLiteral("30"));
         rig.press(Qt::Key_Return);
-        EXPECT_TRUE(rig.stillOpen()) << c.what;
-        EXPECT_EQ(rig.requests, QStringList()) << c.what;
-        EXPECT_EQ(fileBytes(rig.station().lpt[0]), QByteArray()) << c.what;
-        EXPECT_EQ(rig.folder.messages.all(), QStringList()) << c.what;
+        EXPECT_TRUE(rig.settled());
+        EXPECT_EQ(rig.requests.size(), 1);
+        EXPECT_EQ(fileBytes(rig.station().lpt[0]).toHex(' '), kPulse.toHex(' '));
+        EXPECT_EQ(rig.folder.messages.errors, QStringList{kReceiptNotPrinted});
     }
 }
 
-// The completed sale is whole or absent: a refused booking leaves the dialog open, unsettled
-// and silent, and the next confirmation books.
-TEST_F(Tfrm_xjshoukTest, RefusedBookingKeepsTheDialogOpen) {
-    const std::function<void()> refusals[] = {
-        [] { throw DbError(QStringLiteral("database is locked")); },
-        [] { throw SaleDocumentError(QStringLiteral("收款去向“现金”没有期末余额。")); },
+// A refused booking says why, prints nothing and opens nothing, and leaves the dialog for
+// another try: the next confirmation books, prints and opens the drawer once.
+TEST_F(Tfrm_xjshoukTest, ARefusedBookingSaysWhyAndPrintsAndOpensNothing) {
+    const struct {
+        QString reason;
+        std::function<void()> refuse;
+    } cases[] = {
+        {QStringLiteral("数据库正忙"), [] { throw DbError(QStringLiteral("数据库正忙")); }},
+        {QStringLiteral("此单据已不存在"),
+         [] { throw SaleDocumentError(QStringLiteral("此单据已不存在")); }},
     };
-    for (const auto& refusal : refusals) {
+    rig.setting(posset::kPrintReceipt, QStringLiteral("1"));
+    rig.setting(posset::kOpenDrawer, QStringLiteral("1"));
+    ReceiptFile body(rig.accountSetFile(ReceiptFile::kFileName));
+    ASSERT_TRUE(body.begin(ReceiptHeading{}));
+    body.end(QStringLiteral("25"), QStringLiteral("0"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason.toStdString());
         rig.requests.clear();
-        rig.refusal = refusal;
+        rig.folder.messages.clear();
+        QFile::remove(rig.station().printer);
+        QFile(rig.station().lpt[0]).open(QIODevice::WriteOnly | QIODevice::Truncate);
+        rig.refusal = c.refuse;
         rig.open(rig.inputs());
         rig.type(QStringLiteral("30"));
-        rig.press(Qt::Key_Return);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            rig.press(Qt::Key_Return);
+        }
         EXPECT_TRUE(rig.stillOpen());
         EXPECT_EQ(rig.dialog->ReceiptCode, QString());
-        EXPECT_EQ(rig.folder.messages.all(), QStringList());
+        EXPECT_EQ(rig.folder.messages.errors, QStringList(2, kBookingRefused.arg(c.reason)));
+        EXPECT_FALSE(QFile::exists(rig.station().printer));
+        EXPECT_EQ(fileBytes(rig.station().lpt[0]), QByteArray());
 
         rig.refusal = nullptr;
         rig.press(Qt::Key_Return);
-        EXPECT_EQ(rig.requests.size(), 2);
+        EXPECT_EQ(rig.requests.size(), 3);
         EXPECT_TRUE(rig.settled());
+        EXPECT_TRUE(QFile::exists(rig.station().printer));
+        EXPECT_EQ(fileBytes(rig.station().lpt[0]).toHex(' '), kPulse.toHex(' '));
     }
 }
 
@@ -541,7 +567,8 @@ TEST_F(Tfrm_xjshoukTest, AccountIsNeededBeforeAnythingIsBooked) {
         rig.open(in);
         rig.type(QStringLiteral("30"));
         rig.press(Qt::Key_Return);
-        EXPECT_EQ(rig.folder.messages.errors, QStringList{kNoAccount});
+        EXPECT_EQ(rig.folder.messages.warnings, QStringList{QStringLiteral("收银: ") + kNoAccount});
+        EXPECT_EQ(rig.folder.messages.errors, QStringList());
         EXPECT_EQ(rig.requests, QStringList());
         EXPECT_TRUE(rig.stillOpen());
         EXPECT_TRUE(QFile::exists(rig.accountSetFile(PaymentNote::kFileName)))

@@ -2,8 +2,6 @@
 
 #include "operators/operationlog.h"
 
-#include <algorithm>
-
 namespace {
 
 using Rows = QList<QStringList>;
@@ -37,7 +35,7 @@ protected:
         EXPECT_EQ(lines()[0][6], QString());
         EXPECT_EQ(total(), QStringLiteral("0"));
         EXPECT_TRUE(inEntryMode());
-        EXPECT_EQ(screen->DocEditMode, QStringLiteral("0"));
+        EXPECT_FALSE(reopened());
         EXPECT_TRUE(codeBoxFocused());
     }
 
@@ -102,102 +100,6 @@ TEST_P(SaleScreenCheckoutTest, TheExampleSaleIsStoredApprovedWithItsLogAndReceip
         << folder->messages.all().join(u'\n').toStdString();
 }
 
-TEST_P(SaleScreenCheckoutTest, APackUnitLineIsBookedOutInBaseUnitsAtCost) {
-    setQuantity(QStringLiteral("2"));
-    scan(QStringLiteral("6900020"));
-    clickCell(1, SaleLines::Unit);
-    QTest::keyClick(control<QTableView>("grid1"), Qt::Key_1);
-    for (int i = 0; i < 3; ++i) {
-        QTest::keyClick(control<QTableView>("grid1"), Qt::Key_Return);
-    }
-    ASSERT_EQ(lines().first(),
-              (QStringList{"P20", "件", "2", "1.00", "72.00", "144.00", "可乐", ""}));
-    checkout([] { return payWhenAsked(QStringLiteral("144")); });
-
-    EXPECT_EQ(rows(QStringLiteral("select 编码,单位,大单位,数量,件数量 from 销售子")),
-              (Rows{{"P20", "个", "件", "48", "2"}}));
-    EXPECT_EQ(stock(QStringLiteral("P20")), (Rows{{"52", "78"}, {"52", "78"}, {"52", "78"}}));
-    EXPECT_EQ(movements(QStringLiteral("P20")),
-              (Rows{{"门店仓库", "-72", documentDate(), "0", "-48"}}));
-    expectNewDocument();
-}
-
-TEST_P(SaleScreenCheckoutTest, ACashSettlementBooksJournalBalanceReceivableAndReceipt) {
-    scan(QStringLiteral("6900025"));
-    const QString saved = number();
-    QString change;
-    checkout([&change] {
-        return whenModalShows<Tfrm_xjshouk>([&change](Tfrm_xjshouk* dialog) {
-            auto* paidBox = dialog->findChild<QLineEdit*>(QStringLiteral("Edit2"));
-            paidBox->selectAll();
-            QTest::keyClicks(paidBox, QStringLiteral("30"));
-            change = dialog->findChild<QLabel*>(QStringLiteral("Label4"))->text();
-            QTest::keyClick(paidBox, Qt::Key_Return);
-        });
-    });
-    EXPECT_EQ(change, QStringLiteral("5"));
-
-    const Rows journal = rows(QStringLiteral(
-        "select 编码,日期,业务类型,贷方发生,借方发生,余额,票据号码,备注,审核状态 from 现金明细表"));
-    ASSERT_EQ(journal.size(), 1);
-    const QString receiptCode = journal[0][0];
-    EXPECT_TRUE(receiptCode.startsWith(QStringLiteral("SK"))) << receiptCode.toStdString();
-    EXPECT_EQ(journal[0].mid(1),
-              (QStringList{today(), "销售收款出入", "0", "25", "1025", "", "现金", "1"}));
-    EXPECT_EQ(rows(QStringLiteral("select 期未额 from 银行帐户表 where 账户名称='现金'")),
-              Rows{{"1025"}});
-    EXPECT_EQ(
-        rows(QStringLiteral("select 订单号,处理单据,客户名称,发生日期,收款日期,应收款,去零头,"
-                            "已收款,欠款,录入日期,付清状态,发票号 from 销售应收款表")),
-        (Rows{{"", saved, "", today(), today(), "25", "0", "25", "0", today(), "已付清", ""}}));
-    EXPECT_EQ(rows(QStringLiteral("select 客户名称,收款单编码,收款日期,收款金额,发票号,经手人,"
-                                  "收款方式,收款去向,审核标志,备注,处理单号 from 销售收款表")),
-              (Rows{{"", receiptCode, today(), "25", "", "系统管理员", "现金", "现金", "1",
-                     "自动审核生成收款单", saved}}));
-    EXPECT_EQ(rows(QStringLiteral("select 单号,审核标志 from 销售主")), (Rows{{saved, "1"}}));
-    EXPECT_TRUE(accountSetFile(QStringLiteral("output1.txt"))
-                    .startsWith(QStringLiteral("收款： 30 找零：5\r\n")));
-    expectNewDocument();
-}
-
-TEST_P(SaleScreenCheckoutTest, AReturnLineAddsItsStockBack) {
-    scan(QStringLiteral("6900002"));
-    scan(QStringLiteral("/-"));
-    scan(QStringLiteral("6900001"));
-    ASSERT_EQ(lines()[1], (QStringList{"P01", "瓶", "-1", "1.00", "3.50", "-3.50", "矿泉水", ""}));
-    checkout([] { return payWhenAsked(QStringLiteral("2")); });
-
-    EXPECT_EQ(stock(QStringLiteral("P01")),
-              (Rows{{"101", "121.2"}, {"101", "121.2"}, {"101", "121.2"}}));
-    EXPECT_EQ(movements(QStringLiteral("P01")),
-              (Rows{{"门店仓库", "1.2", documentDate(), "0", "1"}}));
-    EXPECT_EQ(stock(QStringLiteral("P02")), (Rows{{"49", "147"}, {"49", "147"}, {"49", "147"}}));
-    // F8 leaves return mode on.
-    EXPECT_TRUE(control<QLabel>("Label46")->isVisible());
-}
-
-TEST_P(SaleScreenCheckoutTest, AMemberCardPaysTheAmountDueAndEarnsPoints) {
-    scan(QStringLiteral("6900025"));
-    const QString saved = number();
-    checkout([] {
-        return whenModalShows<Tfrm_xjshouk>([](Tfrm_xjshouk* dialog) {
-            QTest::mouseClick(dialog->findChild<QCheckBox*>(QStringLiteral("CheckBox1")),
-                              Qt::LeftButton);
-            QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("Edit3")),
-                             QStringLiteral("8001"));
-            QTest::mouseClick(dialog->findChild<QToolButton*>(QStringLiteral("LbSpeedButton3")),
-                              Qt::LeftButton);
-        });
-    });
-
-    // 25 / 积分 5 = 5 points.
-    EXPECT_EQ(rows(QStringLiteral("select 购物目的,邮编 from 会员 where 卡号='8001'")),
-              (Rows{{"75", "15"}}));
-    EXPECT_EQ(rows(QStringLiteral("select 单号,审核标志 from 销售主")), (Rows{{saved, "1"}}));
-    EXPECT_EQ(rows(QStringLiteral("select 借方发生 from 现金明细表")), Rows{{"25"}});
-    expectNewDocument();
-}
-
 TEST_P(SaleScreenCheckoutTest,
        ACancelledSettlementReopensTheStoredSaleAndASecondCheckoutSettlesIt) {
     scanExampleSale();
@@ -206,9 +108,9 @@ TEST_P(SaleScreenCheckoutTest,
 
     EXPECT_EQ(documents(), (Rows{{saved, "0"}, {saved, "P01"}, {saved, "P02"}}));
     EXPECT_TRUE(inEntryMode());
-    EXPECT_EQ(screen->DocEditMode, QStringLiteral("1"));
+    EXPECT_TRUE(reopened());
     EXPECT_EQ(number(), saved);
-    EXPECT_EQ(control<QLineEdit>("Edit8")->text(), QStringLiteral("未审核"));
+    EXPECT_FALSE(screen->document().header().approved);
     EXPECT_EQ(lines(), (Rows{{"P01", "瓶", "2", "1.00", "3.50", "7.00", "矿泉水", ""},
                              {"P02", "个", "1", "1.00", "5.50", "5.50", "面包", ""},
                              kEmptyLine}));
@@ -226,65 +128,33 @@ TEST_P(SaleScreenCheckoutTest,
     expectNewDocument();
 }
 
-TEST_P(SaleScreenCheckoutTest, ANumberAnotherTillTookMeanwhileIsReplacedOnTheScreen) {
-    scan(QStringLiteral("6900002"));
-    const QString taken = number();
-    stored->exec(
-        QStringLiteral("insert into 销售主 (单号, 审核标志, 操作员) values (?, '1', '李四')"),
-        {taken});
-    checkout(cancelWhenAsked);
+// F8 on a sale worth nothing (a return alone) says so and keeps the lines; F8 leaves return
+// mode on.
+TEST_P(SaleScreenCheckoutTest, AReturnAloneIsRefusedAndStaysOnTheScreen) {
+    scan(QStringLiteral("/-"));
+    scan(QStringLiteral("6900001"));
+    const QString started = number();
+    press(Qt::Key_F8);
 
-    const QString renumbered = number();
-    EXPECT_NE(renumbered, taken);
-    EXPECT_TRUE(renumbered.startsWith(QStringLiteral("POS"))) << renumbered.toStdString();
-    EXPECT_EQ(rows(QStringLiteral("select 单号,操作员 from 销售主 order by 单号")),
-              (Rows{{taken, "李四"}, {renumbered, "系统管理员"}}));
-    EXPECT_EQ(rows(QStringLiteral("select 单号,编码 from 销售子")), (Rows{{renumbered, "P02"}}));
+    EXPECT_EQ(folder->messages.shown, QStringList{"本单合计金额不大于零，不能收银!"});
+    EXPECT_EQ(lines().first(),
+              (QStringList{"P01", "瓶", "-1", "1.00", "3.50", "-3.50", "矿泉水", ""}));
+    EXPECT_EQ(number(), started);
     EXPECT_TRUE(inEntryMode());
+    EXPECT_EQ(documents(), Rows{});
+    EXPECT_TRUE(control<QLabel>("Label46")->isVisible());
 }
 
-// The list's last open document may be another one: a later number from another till, or
-// the document of an earlier recall (the list then holds that one alone).
-TEST_P(SaleScreenCheckoutTest, ACancelledSettlementBringsBackTheSaleJustSavedWhateverTheListHolds) {
-    const struct {
-        const char* what;
-        const char* other;
-        bool recallFirst;
-    } cases[] = {
-        {"later number from another till", "POS20991231235959", false},
-        {"earlier recall", "POS20240105080000", true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const QString other = QString::fromLatin1(c.other);
-        folder->seed(QStringLiteral("DELETE FROM 销售主;\nDELETE FROM 销售子;\n"));
-        seedOpenDocument(other, QStringLiteral("08:00:00"), 1);
-        press(Qt::Key_F2);
-        if (c.recallFirst) {
-            const auto answered = whenModalShows<Tfrm_get_dang>([](Tfrm_get_dang* dialog) {
-                QTest::keyClick(dialog->findChild<QTableView*>(QStringLiteral("DBGridEh1")),
-                                Qt::Key_Return);
-            });
-            press(Qt::Key_F9);
-            ASSERT_TRUE(*answered);
-            ASSERT_EQ(number(), other);
-            press(Qt::Key_F2);
-        }
-        scan(QStringLiteral("6900001"));
-        const QString saved = number();
-        checkout(cancelWhenAsked);
+// What the customer paid and the change stay on the sale screen until the next scan.
+TEST_P(SaleScreenCheckoutTest, ThePaymentStaysInSightUntilTheNextScan) {
+    scanExampleSale();
+    checkout([] { return payWhenAsked(QStringLiteral("20")); });
+    auto* payment = control<QLabel>("PaymentLabel");
+    EXPECT_TRUE(payment->isVisible());
+    EXPECT_EQ(payment->text(), QStringLiteral("收款：20\n找零：7.5"));
 
-        EXPECT_EQ(number(), saved);
-        EXPECT_EQ(lines().first(),
-                  (QStringList{"P01", "瓶", "1", "1.00", "3.50", "3.50", "矿泉水", ""}));
-        EXPECT_EQ(screen->DocEditMode, QStringLiteral("1"));
-        EXPECT_TRUE(inEntryMode());
-        Rows headers{{other, "0"}, {saved, "0"}};
-        Rows lineCodes{{other, "P02"}, {saved, "P01"}};
-        std::sort(headers.begin(), headers.end());
-        std::sort(lineCodes.begin(), lineCodes.end());
-        EXPECT_EQ(documents(), headers + lineCodes);
-    }
+    scan(QStringLiteral("6900002"));
+    EXPECT_EQ(payment->text(), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SaleScreenCheckoutTest, kAllEngines, engineName);

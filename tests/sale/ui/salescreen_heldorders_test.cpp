@@ -50,14 +50,14 @@ protected:
     void expectReopened(const QString& stored) {
         EXPECT_EQ(number(), stored);
         EXPECT_TRUE(inEntryMode());
-        EXPECT_EQ(screen->DocEditMode, QStringLiteral("1"));
-        EXPECT_EQ(control<QLineEdit>("Edit8")->text(), QStringLiteral("未审核"));
+        EXPECT_TRUE(reopened());
+        EXPECT_FALSE(screen->document().header().approved);
     }
     // A new document, empty, in entry mode.
     void expectNewDocument() {
         EXPECT_EQ(lines(), Rows{kEmptyLine});
         EXPECT_TRUE(inEntryMode());
-        EXPECT_EQ(screen->DocEditMode, QStringLiteral("0"));
+        EXPECT_FALSE(reopened());
     }
     QString storedTime(const QString& document) {
         const Rows found = rows(
@@ -102,130 +102,54 @@ TEST_P(SaleScreenHeldOrdersTest, AHeldSaleComesBackWholeAndOnlyForItsOperator) {
     EXPECT_TRUE(codeBoxFocused());
 }
 
-TEST_P(SaleScreenHeldOrdersTest, PreviousAndNextWalkTheOpenDocumentsUntilARecallIsSettled) {
+TEST_P(SaleScreenHeldOrdersTest, F11AndF12ReopenTheOpenDocumentsInTurn) {
     seedOpenDocument(kFirst, QStringLiteral("08:00:00"), 1);
     seedOpenDocument(kSecond, QStringLiteral("09:00:00"), 2);
-    seedOpenDocument(kThird, QStringLiteral("10:00:00"), 3);
     openScreen();
-    // Each stored document brings its lines and an input line.
-    const struct {
-        Qt::Key key;
-        QString number;
-        int lines;
-    } steps[] = {
-        {Qt::Key_F12, kSecond, 3}, {Qt::Key_F12, kThird, 4}, {Qt::Key_F12, kThird, 4},
-        {Qt::Key_F11, kSecond, 3}, {Qt::Key_F11, kFirst, 2}, {Qt::Key_F11, kFirst, 2},
-    };
-    for (const auto& step : steps) {
-        press(step.key);
-        SCOPED_TRACE(step.number.toStdString());
-        expectReopened(step.number);
-        EXPECT_EQ(lines().size(), step.lines);
-        EXPECT_EQ(lines().first(), kBreadLine);
-        EXPECT_TRUE(codeBoxFocused());
-    }
-
-    EXPECT_EQ(recall(1).size(), 3);
-    expectReopened(kSecond);
-    // From the recall on, the list holds the recalled document alone.
     press(Qt::Key_F12);
     expectReopened(kSecond);
-    checkout([] { return payWhenAsked(QStringLiteral("11")); });
-    EXPECT_EQ(rows(QStringLiteral("select 审核标志 from 销售主 where 单号=?"), {kSecond}),
-              Rows{{"1"}});
-
-    for (Qt::Key key : {Qt::Key_F11, Qt::Key_F12}) {
-        press(key);
-        expectNewDocument();
-        EXPECT_FALSE(QStringList({kFirst, kSecond, kThird}).contains(number()))
-            << number().toStdString();
-    }
+    EXPECT_EQ(lines(), (Rows{kBreadLine, kBreadLine, kEmptyLine}));
+    press(Qt::Key_F11);
+    expectReopened(kFirst);
+    EXPECT_EQ(lines(), (Rows{kBreadLine, kEmptyLine}));
+    EXPECT_EQ(cursor(), qMakePair(2, 1));
+    EXPECT_TRUE(codeBoxFocused());
 }
 
-TEST_P(SaleScreenHeldOrdersTest, TheRecallDialogClosedWithoutAChoiceLeavesANewDocument) {
-    seedOpenDocument(kFirst, QStringLiteral("08:00:00"), 1);
+TEST_P(SaleScreenHeldOrdersTest, F3VoidsTheOpenDocumentOnTheScreenAfterAsking) {
+    seedOpenDocument(kFirst, QStringLiteral("08:00:00"), 2);
+    openScreen();
+    press(Qt::Key_F11);
+    expectReopened(kFirst);
+    folder->messages.answers = {true};
+    press(Qt::Key_F3);
+
+    EXPECT_EQ(folder->messages.questions, QStringList{kVoidQuestion});
+    EXPECT_EQ(documents(), Rows{});
+    expectNewDocument();
+    EXPECT_TRUE(codeBoxFocused());
+}
+
+// F9 and "==" with a sale on the screen ask first; No keeps the sale as it was.
+TEST_P(SaleScreenHeldOrdersTest, F9AndLeavingAskBeforeTheSaleOnTheScreenGoes) {
     openScreen();
     scan(QStringLiteral("6900001"));
-    EXPECT_EQ(recall(-1), (Rows{{kFirst, "5.5", "2024-01-05 08:00:00", "系统管理员"}}));
-    expectNewDocument();
-    EXPECT_EQ(documents(), (Rows{{kFirst, "0"}, {kFirst, "P02"}}));
-}
-
-TEST_P(SaleScreenHeldOrdersTest, AVoidDeletesOnlyTheOpenDocumentOnTheScreen) {
-    const struct {
-        const char* what;
-        bool reopen;     // a stored document reopened; else a new one, never saved
-        bool approved;   // another till approved it meanwhile
-        bool answerYes;  // to "确实要作废本单据吗？"
-        bool deleted;
-        QStringList shown;
-    } cases[] = {
-        // The stored document stands for one another till started in the same second.
-        {"never saved", false, false, true, false, {}},
-        {"open", true, false, true, true, {}},
-        {"approved elsewhere", true, true, true, false, {"此单据已被其他收银台审核，不能作废!"}},
-        {"answered no", true, false, false, false, {}},
-    };
-    openScreen();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        folder->seed(QStringLiteral("DELETE FROM 销售主;\nDELETE FROM 销售子;\n"));
-        QString target = kFirst;
-        if (c.reopen) {
-            seedOpenDocument(target, QStringLiteral("08:00:00"), 2);
-            press(Qt::Key_F2);
-            press(Qt::Key_F11);
-            expectReopened(target);
-        } else {
-            press(Qt::Key_F2);
-            scan(QStringLiteral("6900001"));
-            target = number();
-            seedOpenDocument(target, QStringLiteral("08:00:00"), 2);
-        }
-        if (c.approved) {
-            stored->exec(QStringLiteral("update 销售主 set 审核标志='1'"));
-        }
+    const QString started = number();
+    for (const char* command : {"F9", "=="}) {
+        SCOPED_TRACE(command);
         folder->messages.clear();
-        folder->messages.answers = {c.answerYes};
-
-        press(Qt::Key_F3);
-        EXPECT_EQ(folder->messages.questions, QStringList{kVoidQuestion});
-        EXPECT_EQ(folder->messages.shown, c.shown);
-        const Rows kept = {{target, c.approved ? "1" : "0"}, {target, "P02"}, {target, "P02"}};
-        EXPECT_EQ(documents(), c.deleted ? Rows{} : kept);
-        if (c.answerYes) {
-            expectNewDocument();
+        folder->messages.answers = {false};
+        if (QString::fromLatin1(command) == QStringLiteral("F9")) {
+            press(Qt::Key_F9);
         } else {
-            expectReopened(target);
+            scan(QString::fromLatin1(command));
         }
-        EXPECT_TRUE(codeBoxFocused());
-    }
-}
-
-TEST_P(SaleScreenHeldOrdersTest, AReopenedDocumentAlwaysGetsAnEmptyInputLine) {
-    seedOpenDocument(kFirst, QStringLiteral("08:00:00"), 12);
-    seedOpenDocument(kSecond, QStringLiteral("09:00:00"), 3);
-    seedOpenDocument(kThird, QStringLiteral("10:00:00"), 9);
-    openScreen();
-    const struct {
-        Qt::Key key;
-        QString number;
-        int lines;
-        int cursorRow;
-    } cases[] = {
-        // A long document too: a scan on its last line would write over that line.
-        {Qt::Key_F11, kFirst, 13, 13},
-        {Qt::Key_F12, kSecond, 4, 4},
-        {Qt::Key_F12, kThird, 10, 10},
-    };
-    for (const auto& c : cases) {
-        press(c.key);
-        SCOPED_TRACE(c.number.toStdString());
-        expectReopened(c.number);
-        const Rows shown = lines();
-        ASSERT_EQ(shown.size(), c.lines);
-        EXPECT_EQ(shown.last(), kEmptyLine);
-        EXPECT_EQ(cursor(), qMakePair(c.cursorRow, 1));
+        EXPECT_EQ(folder->messages.questions.size(), 1);
+        EXPECT_TRUE(screen->isVisible());
+        EXPECT_FALSE(folder->program.ended());
+        EXPECT_EQ(number(), started);
+        EXPECT_EQ(lines().first(),
+                  (QStringList{"P01", "瓶", "1", "1.00", "3.50", "3.50", "矿泉水", ""}));
     }
 }
 

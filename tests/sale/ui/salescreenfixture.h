@@ -108,7 +108,9 @@ protected:
         return cells;
     }
     int lineCount() const { return screen->lines().lastRow(); }
-    QPair<int, int> cursor() const { return {screen->entry().CurRow(), screen->entry().CurCol()}; }
+    QPair<int, int> cursor() const {
+        return {screen->gridController().CurRow(), screen->gridController().CurCol()};
+    }
 
     PseudoTerminal display;
     ProgramFolderFixture folder;

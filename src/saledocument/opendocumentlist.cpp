@@ -1,4 +1,4 @@
-#include "sale/opendocumentlist.h"
+#include "saledocument/opendocumentlist.h"
 
 #include "documents/opendocuments.h"
 

@@ -1,4 +1,4 @@
-#include "sale/salelines.h"
+#include "documents/salelines.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "sale/inputline.h"
+#include "saledocument/inputline.h"
 
-#include "sale/salelines.h"
+#include "documents/salelines.h"
 
 namespace {
 

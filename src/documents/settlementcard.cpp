@@ -1,0 +1,29 @@
+#include "documents/settlementcard.h"
+
+#include "data/database.h"
+#include "documents/opendocuments.h"
+#include "documents/productrecord.h"
+#include "platform/numbers.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+QString balanceText(const QVariant& stored) {
+    const auto number = ProductRecord::number(stored);
+    return number ? num::general(*number) : OpenDocuments::storedText(stored);
+}
+
+}  // namespace
+
+std::optional<SettlementCard> SettlementCard::find(Database& db, const QString& cardNo) {
+    QSqlQuery query =
+        db.exec(QStringLiteral("select 卡号,持卡人姓名,电话,购物目的 from 会员 where 卡号=?"),
+                {cardNo.trimmed()});
+    if (!query.next()) {
+        return std::nullopt;
+    }
+    return SettlementCard{query.value(QStringLiteral("持卡人姓名")).toString(),
+                          balanceText(query.value(QStringLiteral("购物目的"))),
+                          query.value(QStringLiteral("电话")).toString()};
+}

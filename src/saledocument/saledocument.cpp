@@ -1,0 +1,590 @@
+#include "saledocument/saledocument.h"
+
+#include "common/makestampedno.h"
+#include "data/dberror.h"
+#include "documents/completedsale.h"
+#include "documents/heldorders.h"
+#include "documents/opendocumentdeletion.h"
+#include "documents/opendocuments.h"
+#include "documents/saledocumenterror.h"
+#include "documents/saledocumentheader.h"
+#include "documents/saledocumentwriter.h"
+#include "documents/salelines.h"
+#include "platform/messages.h"
+#include "platform/numbers.h"
+#include "sale/salegridcontroller.h"
+#include "saledocument/inputline.h"
+#include "saledocument/saledocumentview.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kNoDefaults = QStringLiteral("请先设置好POS销售默认参数!");
+const QString kNoMember = QStringLiteral("请输入会员姓名!");
+const QString kVoidQuestion = QStringLiteral("确实要作废本单据吗？");
+const QString kPrompt = QStringLiteral("提示");
+const QString kVoidApprovedElsewhere = QStringLiteral("此单据已被其他收银台审核，不能作废!");
+const QString kSaveApprovedElsewhere = QStringLiteral("此单据已被其他收银台审核，不能保存!");
+const QString kCheckoutNotAboveZero = QStringLiteral("本单合计金额不大于零，不能收银!");
+const QString kHoldNotAboveZero = QStringLiteral("本单合计金额不大于零，不能挂单!");
+const QString kDroppedLines = QStringLiteral("以下商品已停售或已删除，未能保存，也不收款：");
+const QString kDroppedLine = QStringLiteral("第%1行 %2 %3");
+const QString kNothingStored = QStringLiteral("本单没有可保存的商品。");
+const QString kRecallQuestion =
+    QStringLiteral("屏幕上还有未保存的商品，取单会清除它们。确定要取单吗？");
+const QString kLeaveQuestion =
+    QStringLiteral("屏幕上还有未保存的商品，退出会清除它们。确定要退出收银吗？");
+
+const QString kDateForm = QStringLiteral("yyyy-MM-dd");
+const QString kTimeForm = QStringLiteral("hh:mm:ss");
+
+bool holdsProduct(const QString& code) {
+    const QString trimmed = code.trimmed();
+    return !trimmed.isEmpty() && trimmed != QStringLiteral("0");
+}
+
+}  // namespace
+
+SaleDocument::SaleDocument(Database& db, DocumentStation station, ProductQueries& queries,
+                           SaleScreenActions& actions, SaleDocumentView& view, Messages& messages)
+    : m_db(db),
+      m_station(std::move(station)),
+      m_grid(m_lines, queries, actions, messages),
+      m_view(view),
+      m_messages(messages),
+      m_openDocuments(db) {}
+
+void SaleDocument::setOperator(const QString& operatorNo, const QString& operatorName) {
+    m_operatorNo = operatorNo;
+    m_operatorName = operatorName;
+}
+
+void SaleDocument::setPosDefaults(const QString& warehouse, const QString& payDestination) {
+    m_posWarehouse = warehouse;
+    m_payDestination = payDestination;
+}
+
+bool SaleDocument::posDefaultsSet() const {
+    return !m_posWarehouse.trimmed().isEmpty() && !m_payDestination.trimmed().isEmpty();
+}
+
+bool SaleDocument::requireDefaults() {
+    if (posDefaultsSet()) {
+        return true;
+    }
+    m_messages.show(kNoDefaults);
+    return false;
+}
+
+void SaleDocument::setEntryMode(EntryMode mode) {
+    m_entryMode = mode;
+    m_grid.setEntryMode(mode == EntryMode::Entering);
+}
+
+bool SaleDocument::hasProductLines() const {
+    for (int row = 1; row <= m_lines.lastRow(); ++row) {
+        if (holdsProduct(m_lines.cell(row, SaleLines::Code))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A new document's product lines are all unsaved; a reopened one's only where a line was
+// changed, added or taken away since it was stored.
+bool SaleDocument::hasUnsavedLines() const {
+    if (m_entryMode != EntryMode::Entering) {
+        return false;
+    }
+    int products = 0;
+    for (int row = 1; row <= m_lines.lastRow(); ++row) {
+        if (!holdsProduct(m_lines.cell(row, SaleLines::Code))) {
+            continue;
+        }
+        ++products;
+        if (m_editMode == DocEditMode::New || m_lines.rowStamp(row) > m_storedStamp) {
+            return true;
+        }
+    }
+    return m_editMode == DocEditMode::Reopened && products != m_storedProducts;
+}
+
+// The lines on the screen are those stored: later changes are what a save would add.
+void SaleDocument::markLinesStored() {
+    m_storedStamp = 0;
+    m_storedProducts = 0;
+    for (int row = 1; row <= m_lines.lastRow(); ++row) {
+        m_storedStamp = std::max(m_storedStamp, m_lines.rowStamp(row));
+        m_storedProducts += holdsProduct(m_lines.cell(row, SaleLines::Code)) ? 1 : 0;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// A new document
+
+void SaleDocument::newDocument() {
+    if (m_grid.displayOn()) {
+        m_view.display(QStringLiteral("0.0"), QStringLiteral("1"));
+    }
+    m_header.invoice.clear();
+    m_view.setSearchButtonVisible(true);
+    m_editMode = DocEditMode::New;
+    m_header.operatorName = m_operatorName;
+    m_header.quantityTotal = 0;
+    m_view.showGrandTotal(QStringLiteral("0"));
+    m_header.salesperson.clear();
+    const QDateTime now = QDateTime::currentDateTime();
+    m_header.number =
+        MakeStampedNo(QStringLiteral("POS"), m_station.shortDateFormat, now).trimmed();
+    setEntryMode(EntryMode::Entering);
+    m_view.SetInputsEnabled(true);
+    m_header.started = now;
+    m_grid.clearEntryFlags();
+    // A loaded document's warehouse does not pass to the next sale.
+    m_header.warehouseBox.clear();
+    m_grid.setCellEditing(true);
+    m_grid.ClearLines();
+    m_header.received = 0;
+    m_header.approved = false;
+    ReloadOpenDocuments();
+    m_view.showHeader(m_header);
+    m_view.UpdateMemberInputs();
+    m_view.focusCodeBox();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Checkout and hold
+
+// The checkout: the sale is saved, then settled in the settlement dialog. A booked settlement
+// has also approved the sale (stock, receivable and receipt, in the same transaction) and the
+// next document starts; otherwise the cashier is back in entry mode on the stored sale.
+void SaleDocument::checkout() {
+    m_grid.RecalcLines();
+    if (!totalAboveZero(kCheckoutNotAboveZero) || !readyToSave()) {
+        return;
+    }
+    const std::optional<double> storedTotal = SaveSaleDocument();
+    if (!storedTotal) {
+        return;
+    }
+    if (*storedTotal <= 0) {
+        // The lines left after dropping retired products are worth nothing: nothing to settle.
+        m_messages.show(kCheckoutNotAboveZero);
+        reopenSavedDocument(m_header.number);
+    } else if (m_header.cashSettlement) {
+        settleSavedDocument();
+    }
+    stepThroughUnitColumn();
+}
+
+// Hold: the sale is stored as an open document and a new one starts.
+bool SaleDocument::hold() {
+    if (!requireDefaults()) {
+        return false;
+    }
+    m_grid.RecalcLines();
+    if (!totalAboveZero(kHoldNotAboveZero)) {
+        // An empty sale has simply made way for a new document.
+        return !hasProductLines();
+    }
+    if (!readyToSave() || !SaveSaleDocument()) {
+        return false;
+    }
+    stepThroughUnitColumn();
+    newDocument();
+    return true;
+}
+
+// A total not above 0: with products on the screen (a return alone, a zero price) the cashier
+// is told and the lines stay; an empty sale simply gives a new document.
+bool SaleDocument::totalAboveZero(const QString& refusal) {
+    if (m_grid.grandTotal() > 0) {
+        return true;
+    }
+    if (hasProductLines()) {
+        m_messages.show(refusal);
+    } else {
+        newDocument();
+    }
+    return false;
+}
+
+// What the checkout and the hold check before saving; false when the member is missing.
+bool SaleDocument::readyToSave() {
+    const MemberState& member = m_header.member;
+    if (member.discountOn && !member.identified()) {
+        m_messages.show(kNoMember);
+        m_view.focusMemberName();
+        return false;
+    }
+    return true;
+}
+
+// Stores the document on the screen and leaves entry mode. The total of the lines stored, or
+// nothing when there is nothing to go on with: the cashier has been told why.
+std::optional<double> SaleDocument::SaveSaleDocument() {
+    QList<QStringList> before;
+    for (int row = 1; row <= m_lines.lastRow(); ++row) {
+        if (holdsProduct(m_lines.cell(row, SaleLines::Code))) {
+            before << QStringList{QString::number(row),
+                                  m_lines.cell(row, SaleLines::Code).trimmed(),
+                                  m_lines.cell(row, SaleLines::Name).trimmed()};
+        }
+    }
+    SaleDocumentHeader stored = storedHeader();
+    SaveResult result;
+    try {
+        result = SaleDocumentWriter(m_db, m_station)
+                     .SaveSaleDocument(stored, m_lines, QDateTime::currentDateTime());
+    } catch (const DbError& e) {
+        m_messages.error(e.message());
+        return std::nullopt;
+    } catch (const SaleDocumentError& e) {
+        m_messages.error(e.message());
+        return std::nullopt;
+    }
+    if (result.outcome == SaveOutcome::ApprovedElsewhere) {
+        // The customer has paid at another till: this sale is done.
+        m_messages.show(kSaveApprovedElsewhere);
+        newDocument();
+        return std::nullopt;
+    }
+    // Another till may have taken the number first: the document carries the one it is
+    // stored under.
+    m_header.number = result.number;
+    ReloadOpenDocuments();
+    m_openDocuments.last();
+    m_grid.setCellEditing(false);
+    setEntryMode(EntryMode::Viewing);
+    m_view.SetInputsEnabled(false);
+    if (!m_header.member.discount) {
+        m_header.member.discount = 0;
+    }
+    const QStringList dropped = droppedProducts(before);
+    if (result.outcome == SaveOutcome::Emptied) {
+        m_messages.show(kDroppedLines + u'\n' + dropped.join(u'\n') + u'\n' + kNothingStored);
+        newDocument();
+        return std::nullopt;
+    }
+    if (!dropped.isEmpty()) {
+        m_messages.show(kDroppedLines + u'\n' + dropped.join(u'\n'));
+        // Out of entry mode the stored amounts stay: the total becomes what was stored.
+        m_grid.RecalcLines();
+    }
+    return m_grid.grandTotal();
+}
+
+// The product lines the save left out, as "row code name", from what they held before.
+QStringList SaleDocument::droppedProducts(const QList<QStringList>& before) const {
+    QStringList dropped;
+    for (const QStringList& line : before) {
+        if (SaleDocumentWriter::isDroppedRow(m_lines, line[0].toInt())) {
+            dropped << kDroppedLine.arg(line[0], line[1], line[2]);
+        }
+    }
+    return dropped;
+}
+
+void SaleDocument::settleSavedDocument() {
+    SettlementInputs inputs;
+    inputs.dueText = num::general(m_grid.grandTotal());
+    inputs.SettlementDocNo = m_header.number.trimmed();
+    inputs.account = m_payDestination;
+    if (m_header.member.discountOn) {
+        inputs.cardNo = m_header.member.cardNo.trimmed();
+    }
+    inputs.displayEnabled = m_grid.displayOn();
+    const SaleDocumentHeader stored = storedHeader();
+    const auto book = [this, stored](const SettlementRequest& request) {
+        return CompletedSale(m_db, m_station.shortDateFormat)
+            .complete(stored, m_lines, request, QDateTime::currentDateTime());
+    };
+    const std::optional<SettlementOutcome> settled = m_view.runSettlementDialog(inputs, book);
+    if (!settled) {
+        reopenSavedDocument(inputs.SettlementDocNo);
+        return;
+    }
+    m_payDestination = settled->payDestination;
+    setEntryMode(EntryMode::Viewing);
+    ReloadOpenDocuments();
+    newDocument();
+    m_view.showPayment(settled->paidText, settled->changeText);
+}
+
+// The sale stays an open document and comes back in entry mode: the very document saved, also
+// when the list's last one is another (a later number from another till, or the document of
+// an earlier recall). One that is no longer open (nothing could be stored) leaves a new
+// document. When the list cannot be read, the sale on the screen is the one stored, and it is
+// taken up again as it stands.
+void SaleDocument::reopenSavedDocument(const QString& number) {
+    bool open = false;
+    try {
+        open = m_openDocuments.bringIn(number);
+    } catch (const DbError& e) {
+        m_messages.error(e.message());
+        reopenInPlace();
+        return;
+    }
+    if (!open) {
+        newDocument();
+        return;
+    }
+    GoToOpenDocument(OpenDocumentKind::Saved);
+    reopen();
+}
+
+void SaleDocument::reopenInPlace() {
+    m_view.setSearchButtonVisible(true);
+    m_editMode = DocEditMode::Reopened;
+    setEntryMode(EntryMode::Entering);
+    m_grid.setCellEditing(true);
+    m_view.SetInputsEnabled(true);
+    m_grid.RecalcLines();
+    giveInputLine();
+    markLinesStored();
+    m_header.started = QDateTime::currentDateTime();
+}
+
+// The cursor through the unit column and back, as the checkout and the hold end.
+void SaleDocument::stepThroughUnitColumn() {
+    m_grid.moveTo(SaleLines::Unit, m_grid.CurRow());
+    m_grid.moveTo(SaleLines::Code, m_grid.CurRow());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Open documents
+
+void SaleDocument::ReloadOpenDocuments() {
+    try {
+        m_openDocuments.reload();
+    } catch (const DbError& e) {
+        m_messages.error(e.message());
+    }
+}
+
+void SaleDocument::previous() {
+    GoToOpenDocument(OpenDocumentKind::Previous);
+    reopenOrStartNew();
+    m_view.focusCodeBox();
+}
+
+void SaleDocument::next() {
+    GoToOpenDocument(OpenDocumentKind::Next);
+    reopenOrStartNew();
+    m_view.focusCodeBox();
+}
+
+void SaleDocument::last() {
+    GoToOpenDocument(OpenDocumentKind::Last);
+}
+
+// After a move through the list: the document found is reopened for change, and an empty list
+// gives a new document.
+void SaleDocument::reopenOrStartNew() {
+    if (m_openDocuments.isEmpty()) {
+        newDocument();
+    } else {
+        reopen();
+    }
+}
+
+// Shows an open document out of entry mode; an empty list leaves only the new document to
+// start.
+void SaleDocument::GoToOpenDocument(OpenDocumentKind kind) {
+    if (kind == OpenDocumentKind::Recall) {
+        try {
+            m_openDocuments.selectRecalled();
+        } catch (const DbError& e) {
+            m_messages.error(e.message());
+        }
+    }
+    setEntryMode(EntryMode::Viewing);
+    if (m_openDocuments.isEmpty()) {
+        return;
+    }
+    m_grid.setCellEditing(false);
+    switch (kind) {
+        case OpenDocumentKind::Previous:
+            m_openDocuments.previous();
+            break;
+        case OpenDocumentKind::Next:
+            m_openDocuments.next();
+            break;
+        case OpenDocumentKind::Last:
+            m_openDocuments.last();
+            break;
+        case OpenDocumentKind::Recall:
+            return;
+        case OpenDocumentKind::Saved:
+            break;
+    }
+    LoadDocumentToGrid();
+}
+
+// The list's current document onto the screen: its header and its lines. False when it could
+// not be loaded: the total is cleared, and lines that could not be read leave the grid as it
+// was.
+bool SaleDocument::LoadDocumentToGrid() {
+    const StoredDocument* document = m_openDocuments.current();
+    if (!document) {
+        m_view.showGrandTotal(QString());
+        return false;
+    }
+    showStoredHeader(*document);
+    QList<QStringList> stored;
+    try {
+        stored = OpenDocuments(m_db).lines(document->number);
+    } catch (const DbError& e) {
+        m_messages.error(e.message());
+        m_view.showGrandTotal(QString());
+        return false;
+    }
+    m_grid.ClearLines();
+    OpenDocuments::fillGrid(m_lines, stored);
+    m_grid.placeCursor(m_grid.CurCol(), 1);
+    m_grid.RecalcLines();
+    return true;
+}
+
+void SaleDocument::showStoredHeader(const StoredDocument& document) {
+    m_header.number = document.number;
+    m_header.operatorName = document.operatorName;
+    m_header.salesperson = document.salesperson;
+    m_header.account = document.account;
+    m_header.received = num::parse(document.hiddenAmount).value_or(0);
+    m_header.invoice = document.invoice;
+    m_header.summary = document.summary;
+    m_header.member.cardNo = document.cardNo;
+    m_header.warehouseBox = document.warehouseBox;
+    m_header.remark = document.remark;
+    m_header.approved = document.approvalFlag.trimmed() == QStringLiteral("1");
+    m_header.started = QDateTime(QDate::fromString(document.date, kDateForm),
+                                 QTime::fromString(document.time, kTimeForm));
+    m_view.showHeader(m_header);
+}
+
+// Reopen for change: the document shown goes back into entry mode under its own number, dated
+// now, with an input line to go on with.
+void SaleDocument::reopen() {
+    m_view.setSearchButtonVisible(true);
+    m_editMode = DocEditMode::Reopened;
+    setEntryMode(EntryMode::Entering);
+    m_grid.setCellEditing(true);
+    m_view.SetInputsEnabled(true);
+    m_openDocuments.locate(m_header.number);
+    // Its recalculation also clears UnitKeyed.
+    if (!LoadDocumentToGrid()) {
+        m_view.showGrandTotal(QStringLiteral("0"));
+    }
+    giveInputLine();
+    markLinesStored();
+    m_header.started = QDateTime::currentDateTime();
+}
+
+void SaleDocument::giveInputLine() {
+    if (const auto row = InputLine::give(m_lines)) {
+        m_grid.placeCursor(SaleLines::Code, *row);
+    }
+}
+
+// Recall: the screen is cleared, and the held order the cashier chooses is reopened. The
+// held orders are read first, so that a database that cannot answer leaves the sale on the
+// screen.
+void SaleDocument::recall() {
+    if (!mayDiscard(kRecallQuestion)) {
+        return;
+    }
+    try {
+        HeldOrders::of(m_db, m_operatorName);
+    } catch (const DbError& e) {
+        m_messages.error(e.message());
+        return;
+    }
+    GoToOpenDocument(OpenDocumentKind::Recall);
+    newDocument();
+    m_view.clearCodeBox();
+    const std::optional<QString> chosen = m_view.chooseHeldOrder(m_operatorName);
+    if (!chosen) {
+        return;
+    }
+    m_openDocuments.setRecalledDocNo(*chosen);
+    GoToOpenDocument(OpenDocumentKind::Recall);
+    reopenOrStartNew();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Void and leaving
+
+void SaleDocument::voidDocument() {
+    if (!m_messages.askYesNo(kVoidQuestion, kPrompt, false)) {
+        return;
+    }
+    const QString number = m_header.number.trimmed();
+    if (number.isEmpty() || !deleteStored(number)) {
+        return;
+    }
+    ReloadOpenDocuments();
+    newDocument();
+    m_view.clearCodeBox();
+    m_view.focusCodeBox();
+}
+
+// Deletes the stored document `number`; false when the database refused (reported), with the
+// sale left on the screen.
+bool SaleDocument::deleteStored(const QString& number) {
+    // A new document in entry mode has never been saved. A stored one under its number is
+    // another sale, started in the same second here or at another till: it stays.
+    if (m_editMode == DocEditMode::New && m_entryMode == EntryMode::Entering) {
+        return true;
+    }
+    try {
+        if (OpenDocumentDeletion::deleteOpenDocument(m_db, number) ==
+            DeleteOutcome::ApprovedElsewhere) {
+            m_messages.show(kVoidApprovedElsewhere);
+        }
+    } catch (const DbError& e) {
+        m_messages.error(e.message());
+        return false;
+    }
+    return true;
+}
+
+bool SaleDocument::mayLeave() {
+    return mayDiscard(kLeaveQuestion);
+}
+
+// Unsaved lines are dropped only when the cashier says Yes; Enter on the question keeps them.
+bool SaleDocument::mayDiscard(const QString& question) {
+    return !hasUnsavedLines() || m_messages.askYesNo(question, kPrompt, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+SaleDocumentHeader SaleDocument::storedHeader() const {
+    SaleDocumentHeader stored;
+    stored.number = m_header.number;
+    stored.cardNo = m_header.member.cardNo;
+    stored.memberName = m_header.member.name;
+    stored.memberLevel = m_header.member.level;
+    if (m_header.member.discount) {
+        stored.memberDiscount = num::general(*m_header.member.discount);
+    }
+    stored.warehouseBox = m_header.warehouseBox;
+    stored.account = m_header.account;
+    stored.quantityTotal = num::general(m_header.quantityTotal);
+    stored.totalText = num::general(m_grid.grandTotal());
+    stored.hiddenAmount = num::general(m_header.received);
+    stored.date = m_header.started.date().toString(kDateForm);
+    stored.time = m_header.started.time().toString(kTimeForm);
+    stored.operatorName = m_header.operatorName;
+    stored.salesperson = m_header.salesperson;
+    stored.summary = m_header.summary;
+    stored.remark = m_header.remark;
+    stored.invoice = m_header.invoice;
+    stored.docEditMode = m_editMode == DocEditMode::New ? QStringLiteral("0") : QStringLiteral("1");
+    stored.posWarehouse = m_posWarehouse;
+    stored.signedOnName = m_operatorName;
+    stored.signedOnNo = m_operatorNo;
+    return stored;
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "documents/documentstation.h"
+#include "documents/salelines.h"
+#include "sale/salegridcontroller.h"
+#include "saledocument/documentmodes.h"
+#include "saledocument/opendocumentlist.h"
+#include "saledocument/saleheader.h"
+
+#include <QString>
+
+#include <optional>
+
+class Database;
+class Messages;
+class ProductQueries;
+class SaleDocumentView;
+class SaleScreenActions;
+struct SaleDocumentHeader;
+
+// The sale document on the screen: its header, its lines with the grid's rules over them, and
+// the list of open documents, with every operation the cashier runs on it: a new document,
+// checkout, hold, recall, previous, next and last, reopen for change and void. It asks the
+// screen for what only the cashier can answer (SaleDocumentView, Messages) and never opens a
+// window, so each operation can be run and checked without one.
+//
+// A sale is never thrown away silently: a database that refuses a save, a settlement or a
+// deletion leaves the sale on the screen with the database's message for another try; recall
+// and leaving ask before they drop unsaved lines; a checkout or hold whose total is not above 0
+// says so and keeps the lines.
+class SaleDocument {
+public:
+    // `actions` and `queries` serve the grid's rules (SaleGridController).
+    SaleDocument(Database& db, DocumentStation station, ProductQueries& queries,
+                 SaleScreenActions& actions, SaleDocumentView& view, Messages& messages);
+
+    // OperatorNo and OperatorName of the signed-on operator.
+    void setOperator(const QString& operatorNo, const QString& operatorName);
+    const QString& operatorNo() const { return m_operatorNo; }
+    const QString& operatorName() const { return m_operatorName; }
+    // PosWarehouse and PayDestination: the front-desk defaults read at start.
+    void setPosDefaults(const QString& warehouse, const QString& payDestination);
+    const QString& posWarehouse() const { return m_posWarehouse; }
+    const QString& payDestination() const { return m_payDestination; }
+    bool posDefaultsSet() const;
+    // The defaults the buttons "收 银[F8]" and "挂 单[F10]" need; false, after telling the
+    // cashier, when one is missing.
+    bool requireDefaults();
+
+    SaleLines& lines() { return m_lines; }
+    SaleGridController& grid() { return m_grid; }
+    SaleHeader& header() { return m_header; }
+    const SaleHeader& header() const { return m_header; }
+    EntryMode entryMode() const { return m_entryMode; }
+    DocEditMode docEditMode() const { return m_editMode; }
+    OpenDocumentList& openDocuments() { return m_openDocuments; }
+    // Lines holding a product that no save has taken as they stand would be lost.
+    bool hasUnsavedLines() const;
+
+    void newDocument();  // TBO5BClick
+    void checkout();     // SBO1BCClick
+    // BitBtn7Click: false when the sale stayed on the screen (a refusal has been shown).
+    bool hold();
+    void recall();        // BitBtn12Click
+    void previous();      // TBO2BClick
+    void next();          // TBO3BClick
+    void last();          // TBO4BClick
+    void reopen();        // TBO18CClick
+    void voidDocument();  // TBO19CClick
+    void ReloadOpenDocuments();
+    // Leaving the sale screen: true when there is nothing to lose or the cashier agrees.
+    bool mayLeave();
+
+    // The header in the form the document writers store it.
+    SaleDocumentHeader storedHeader() const;
+
+private:
+    enum class OpenDocumentKind {
+        Previous,
+        Next,
+        Last,
+        Recall,
+        // Where the list's cursor is: the document a cancelled settlement left open.
+        Saved,
+    };
+
+    void setEntryMode(EntryMode mode);
+    bool hasProductLines() const;
+    void markLinesStored();
+    bool totalAboveZero(const QString& refusal);
+    bool readyToSave();
+    std::optional<double> SaveSaleDocument();
+    QStringList droppedProducts(const QList<QStringList>& before) const;
+    void settleSavedDocument();
+    void reopenSavedDocument(const QString& number);
+    void reopenInPlace();
+    void GoToOpenDocument(OpenDocumentKind kind);
+    bool LoadDocumentToGrid();
+    void showStoredHeader(const StoredDocument& document);
+    void giveInputLine();
+    bool deleteStored(const QString& number);
+    void reopenOrStartNew();
+    bool mayDiscard(const QString& question);
+    void stepThroughUnitColumn();
+
+    Database& m_db;
+    DocumentStation m_station;
+    SaleLines m_lines;
+    SaleGridController m_grid;
+    SaleDocumentView& m_view;
+    Messages& m_messages;
+    OpenDocumentList m_openDocuments;
+    SaleHeader m_header;
+    EntryMode m_entryMode = EntryMode::Viewing;
+    DocEditMode m_editMode = DocEditMode::New;
+    // The newest line change and the number of product lines when a reopened document was
+    // loaded.
+    quint64 m_storedStamp = 0;
+    int m_storedProducts = 0;
+    QString m_operatorNo;
+    QString m_operatorName;
+    QString m_posWarehouse;
+    QString m_payDestination;
+};
