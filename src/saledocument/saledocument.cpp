@@ -35,6 +35,8 @@ const QString kRecallQuestion =
     QStringLiteral("屏幕上还有未保存的商品，取单会清除它们。确定要取单吗？");
 const QString kLeaveQuestion =
     QStringLiteral("屏幕上还有未保存的商品，退出会清除它们。确定要退出收银吗？");
+const QString kHandOverQuestion =
+    QStringLiteral("屏幕上还有未保存的商品，交班后程序结束会清除它们。确定要交班吗？");
 
 const QString kDateForm = QStringLiteral("yyyy-MM-dd");
 const QString kTimeForm = QStringLiteral("hh:mm:ss");
@@ -552,6 +554,10 @@ bool SaleDocument::deleteStored(const QString& number) {
 
 bool SaleDocument::mayLeave() {
     return mayDiscard(kLeaveQuestion);
+}
+
+bool SaleDocument::mayHandOver() {
+    return mayDiscard(kHandOverQuestion);
 }
 
 // Unsaved lines are dropped only when the cashier says Yes; Enter on the question keeps them.

@@ -70,6 +70,8 @@ public:
     void ReloadOpenDocuments();
     // Leaving the sale screen: true when there is nothing to lose or the cashier agrees.
     bool mayLeave();
+    // Handing the till over ends the program: the same question, before the handover opens.
+    bool mayHandOver();
 
     // The header in the form the document writers store it.
     SaleDocumentHeader storedHeader() const;

@@ -96,10 +96,26 @@ TEST_P(SaleScreenHandoverTest, TheButtonOpensTheHandoverAndClosingItChangesNothi
     });
     QTest::mouseClick(control<QPushButton>("BitBtn13"), Qt::LeftButton);
     ASSERT_TRUE(*answered) << "no handover screen";
+    EXPECT_EQ(folder->messages.questions.size(), 1);  // the unsaved line was asked about
     EXPECT_TRUE(handovers().isEmpty());
     EXPECT_FALSE(folder->program.ended());
     EXPECT_EQ(lines().size(), 2);  // the sale goes on
     EXPECT_TRUE(codeBoxFocused());
+}
+
+// The handover ends the program: a sale not yet stored is asked about first, and No keeps it
+// on the screen without opening the handover.
+TEST_P(SaleScreenHandoverTest, AnUnsavedSaleIsAskedAboutBeforeTheHandoverOpens) {
+    openScreen();
+    scan(QStringLiteral("6900001"));
+    folder->messages.answers = {false};
+    const auto answered =
+        whenModalShows<Tchange_option_frm>([](Tchange_option_frm* dialog) { dialog->reject(); });
+    press(Qt::Key_F6);
+    EXPECT_FALSE(*answered) << "the handover opened over an unsaved sale";
+    EXPECT_EQ(folder->messages.questions.size(), 1);
+    EXPECT_EQ(lines().size(), 2);
+    EXPECT_FALSE(folder->program.ended());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SaleScreenHandoverTest, kAllEngines, engineName);
