@@ -44,7 +44,7 @@ UPDATE 银行帐户表 SET 期未额 = 1000 WHERE 账户名称 = '现金';
 
 SaleBench::SaleBench(Engine engine) : fixture(engine) {
     fixture.seed(kShop);
-    m_db = &fixture.openData().db();
+    m_db = &fixture.openData().ADOConnection1();
 }
 
 QString SaleBench::shopSql() {

@@ -280,7 +280,7 @@ void Tfrm_xjshouk::CheckBox1Click() {
 
 void Tfrm_xjshouk::Edit3Change() {
     try {
-        QSqlQuery query = m_context.data->db().exec(
+        QSqlQuery query = m_context.data->ADOConnection1().exec(
             QStringLiteral("select 卡号,持卡人姓名,电话,购物目的 from 会员 where 卡号=?"),
             {Edit3->text().trimmed()});
         if (query.next()) {

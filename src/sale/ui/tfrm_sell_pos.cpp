@@ -68,7 +68,7 @@ bool isWindowChange(const QEvent* event) {
 }
 
 Database& businessDb(AppContext& context) {
-    return context.data->db();
+    return context.data->ADOConnection1();
 }
 
 }  // namespace
@@ -78,10 +78,10 @@ Tfrm_sell_pos::Tfrm_sell_pos(AppContext& context, QWidget* parent)
       m_context(context),
       m_settings(context.data->accountSetFolder()),
       m_display(context.station),
-      m_queries(context.data->db()),
+      m_queries(context.data->ADOConnection1()),
       m_entry(m_lines, m_queries, *this, *context.messages),
       m_codeEntry(m_entry, m_queries, *this, *context.messages),
-      m_openDocuments(context.data->db()) {
+      m_openDocuments(context.data->ADOConnection1()) {
     setObjectName(QStringLiteral("frm_sell_pos"));
     setWindowTitle(QStringLiteral("前台收银"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);

@@ -562,7 +562,7 @@ TEST_P(Tfrm_xjshoukEngineTest, CheckoutCompletesTheSavedSale) {
          {"100", "0", "1000"}},
         {"into 现金", QStringLiteral("现金"), true, {"75", "1", "1025"}},
     };
-    Database& db = rig->folder.context().data->db();
+    Database& db = rig->folder.context().data->ADOConnection1();
     for (const Case& c : cases) {
         db.exec(QStringLiteral("delete from 销售主"));
         db.exec(QStringLiteral("delete from 销售子"));
