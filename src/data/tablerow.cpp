@@ -1,7 +1,6 @@
 #include "data/tablerow.h"
 
-TableRow& TableRow::set(const QString& column, const QVariant& value,
-                        const QString& placeholder) {
+TableRow& TableRow::set(const QString& column, const QVariant& value, const QString& placeholder) {
     m_columns << column;
     m_placeholders << placeholder;
     m_values << value;

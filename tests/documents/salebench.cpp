@@ -1,6 +1,7 @@
 #include "salebench.h"
 
 #include "data/database.h"
+#include "data/storedvalues.h"
 #include "data/tdata.h"
 #include "documents/completedsale.h"
 #include "documents/opendocuments.h"
@@ -112,7 +113,7 @@ QList<QStringList> SaleBench::rows(const QString& sql, const QVariantList& param
     while (query.next()) {
         QStringList row;
         for (int i = 0; i < query.record().count(); ++i) {
-            row << OpenDocuments::storedText(query.value(i));
+            row << stored::readText(query.value(i));
         }
         rows << row;
     }

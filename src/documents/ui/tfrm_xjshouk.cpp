@@ -1,6 +1,7 @@
 #include "documents/ui/tfrm_xjshouk.h"
 
 #include "data/dberror.h"
+#include "data/storedvalues.h"
 #include "data/tdata.h"
 #include "devices/cashdrawer.h"
 #include "devices/customerdisplay.h"
@@ -67,9 +68,9 @@ QFont figureFont(int pixels, bool bold) {
 }
 
 // 购物目的 as the card's balance: its shortest number form, or the stored text as it is.
-QString balanceText(const QVariant& stored) {
-    const auto number = ProductRecord::number(stored);
-    return number ? num::general(*number) : OpenDocuments::storedText(stored);
+QString balanceText(const QVariant& value) {
+    const auto number = stored::readNumber(value);
+    return number ? num::general(*number) : stored::readText(value);
 }
 
 QString notANumber(const QString& text) {

@@ -2,6 +2,7 @@
 
 #include "data/database.h"
 #include "data/dberror.h"
+#include "data/storedvalues.h"
 #include "data/tdata.h"
 #include "devices/customerdisplay.h"
 #include "documents/completedsale.h"
@@ -598,7 +599,7 @@ TEST_P(Tfrm_xjshoukEngineTest, CheckoutCompletesTheSavedSale) {
 
         const auto stored = [&db](const QString& sql) {
             const auto value = db.scalar(sql);
-            const auto number = value ? ProductRecord::number(*value) : std::nullopt;
+            const auto number = value ? stored::readNumber(*value) : std::nullopt;
             return number ? num::general(*number) : value.value_or(QVariant()).toString();
         };
         EXPECT_EQ(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/database.h"
+#include "data/storedvalues.h"
 #include "documents/opendocuments.h"
 #include "documents/ui/tfrm_get_dang.h"
 #include "documents/ui/tfrm_xjshouk.h"
@@ -234,7 +235,7 @@ protected:
         while (query.next()) {
             QStringList row;
             for (int i = 0; i < query.record().count(); ++i) {
-                row << OpenDocuments::storedText(query.value(i));
+                row << stored::readText(query.value(i));
             }
             all << row;
         }
