@@ -3,6 +3,8 @@
 #include "devices/displayframes.h"
 #include "devices/serialport.h"
 
+#include <QtGlobal>
+
 #include <utility>
 
 CustomerDisplay::CustomerDisplay(StationSettings station) : m_station(std::move(station)) {}
@@ -17,26 +19,52 @@ bool CustomerDisplay::com_init(int port, int speed) {
     if (port < 1 || port > int(m_station.com.size())) {
         return false;
     }
-    m_fd = serialport::openRaw(m_station.com[size_t(port - 1)], speed);
+    m_device = m_station.com[size_t(port - 1)];
+    m_fd = serialport::openRaw(m_device, speed);
+    m_stalled = false;
     return isOpen();
 }
 
+// The frame goes to the line's buffer: waiting for it to go out at 2400 baud would hold the
+// till for tens of milliseconds at every scan. A stalled line is left alone until it takes
+// bytes again, so that no scan waits for it twice.
 void CustomerDisplay::com_send(const QByteArray& bytes) {
     if (!isOpen()) {
         return;
     }
-    // A display that stopped listening must not stop the sale: the result is not examined.
-    // The frame is left to the line's buffer: waiting for it to go out at 2400 baud would hold
-    // the till for tens of milliseconds at every scan.
-    serialport::writeAll(m_fd, bytes);
+    if (m_stalled) {
+        if (!serialport::hasRoom(m_fd)) {
+            return;
+        }
+        m_stalled = false;
+    }
+    if (serialport::writeWithin(m_fd, bytes, kFrameWaitMs) == serialport::WriteResult::Stalled) {
+        m_stalled = true;
+        reportStall();
+    }
 }
 
 void CustomerDisplay::com_rest() {
-    if (isOpen()) {
-        serialport::drain(m_fd);
+    if (isOpen() && !m_stalled) {
+        serialport::drain(m_fd, kReleaseWaitMs);
     }
     serialport::close(m_fd);
     m_fd = -1;
+    m_stalled = false;
+}
+
+void CustomerDisplay::reportStall() {
+    if (m_reported) {
+        return;
+    }
+    m_reported = true;
+    const QString text =
+        QStringLiteral("顾客显示屏（%1）没有响应，暂停向它发送。收银照常进行。").arg(m_device);
+    if (m_report) {
+        m_report(text);
+    } else {
+        qWarning("%s", qPrintable(text));
+    }
 }
 
 void CustomerDisplay::ShowOnCustomerDisplay(const QString& value, const QString& mode) {
