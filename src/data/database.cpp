@@ -390,9 +390,8 @@ void Database::rollback() {
     --m_depth;
     if (m_statementsCommitAlone || m_lost) {
         // A lost connection took its transaction with it: the server has undone it already.
-        if (m_lost) {
-            m_depth = 0;
-        }
+        // The levels still unwind one by one, so that nothing runs outside the transaction
+        // before the outermost guard has let go of it.
         return;
     }
     if (m_depth > 0) {

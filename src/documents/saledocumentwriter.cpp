@@ -139,7 +139,7 @@ QString SaleDocumentWriter::claimNumber(const TableRow& header, const QString& s
     QVariantList values = header.values();
     QString candidate = screenNumber;
     for (int attempt = 0; attempt < kClaimAttempts; ++attempt) {
-        values[0] = candidate;
+        values[0] = candidate;  // 单号, the header row's first column
         if (m_db.write(claim, values) == 1) {
             return candidate;
         }
