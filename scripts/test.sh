@@ -39,3 +39,8 @@ cd "$build"
 echo "Engine-parameterised tests: $(ctest -N | grep -c '/Sqlite ') on SQLite, $(ctest -N | grep -c '/Postgres ') on PostgreSQL"
 ctest --output-on-failure -j "$(nproc)" "$@"
 
+# Several tills on one database, a few of them killed on the way: every sale whole or cleanly
+# refused, numbers and codes unique, stock and money exact (docs/decisions.md).
+for engine in sqlite postgres; do
+    program/frontdesk-stress --engine "$engine" --tills 4 --sales 25 --kills 3
+done

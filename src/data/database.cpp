@@ -1,6 +1,7 @@
 #include "data/database.h"
 
 #include "data/dberror.h"
+#include "data/tablerow.h"
 #include "platform/eventlog.h"
 
 #include <QAtomicInt>
@@ -19,12 +20,6 @@ QString nextConnectionName() {
 }
 
 Database::StatementHook statementHook = nullptr;
-
-// A failure the driver reports outside a statement (a transaction it cannot begin or end).
-DbError logged(const QString& text) {
-    eventlog::error(QStringLiteral("database"), text);
-    return DbError(text);
-}
 
 // Enough for every text a sale sends; a till that somehow sends more starts afresh.
 constexpr int kMaxPrepared = 128;
@@ -57,12 +52,16 @@ std::unique_ptr<Database> openSqliteFile(const QString& file, bool mayCreate, QS
 }  // namespace
 
 Database::Database(QSqlDatabase db, SqlDialect::Engine engine)
-    : m_db(db), m_connectionName(db.connectionName()), m_dialect(engine) {}
+    : m_db(db), m_connectionName(db.connectionName()), m_dialect(SqlDialect::forEngine(engine)) {}
 
 Database::~Database() {
     forgetPrepared();
-    if (m_depth > 0) {
-        m_db.rollback();
+    if (m_depth > 0 && !m_lost) {
+        try {
+            endTransaction(false);
+        } catch (const DbError&) {
+            // Closing the connection ends the transaction on the server as well.
+        }
     }
     m_db.close();
     m_db = QSqlDatabase();
@@ -80,17 +79,8 @@ std::unique_ptr<Database> Database::finishOpen(QSqlDatabase db, SqlDialect::Engi
         return nullptr;
     }
     std::unique_ptr<Database> result(new Database(db, engine));
-    if (engine != SqlDialect::Engine::Sqlite) {
-        return result;
-    }
     try {
-        // WAL lets a reader (the back office) work beside the till; FULL keeps a committed
-        // sale on disk through a power cut. The back office owns integrity: no foreign keys.
-        result->execPlain(QStringLiteral("PRAGMA journal_mode=WAL"));
-        result->execPlain(QStringLiteral("PRAGMA synchronous=FULL"));
-        result->execPlain(QStringLiteral("PRAGMA foreign_keys=OFF"));
-        // Touch the schema so a file that is not a database fails here, not at the first sale.
-        result->execPlain(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        result->addSessionSetup(result->dialect().connectionSetup());
     } catch (const DbError& e) {
         *error = e.message();
         return nullptr;
@@ -123,17 +113,70 @@ void Database::setStatementHook(StatementHook hook) {
     statementHook = hook;
 }
 
+void Database::addSessionSetup(const QStringList& statements) {
+    m_sessionSetup += statements;
+    for (const QString& statement : statements) {
+        execPlain(statement);
+    }
+}
+
+template <typename Attempt>
+decltype(auto) Database::reconnecting(Attempt attempt) {
+    ensureConnected();
+    const bool nothingSentYet = m_depth == 0 || (m_depth == 1 && m_sentInTransaction == 0);
+    try {
+        return attempt();
+    } catch (const DbError& e) {
+        if (e.kind() != DbError::Kind::ConnectionLost || !nothingSentYet) {
+            throw;
+        }
+    }
+    reconnect();
+    return attempt();
+}
+
+// Nothing can be sent over a lost connection. Outside a transaction it is opened anew; inside
+// one the transaction is gone with it, so the operation fails whole and the next one reconnects.
+void Database::ensureConnected() {
+    if (!m_lost) {
+        return;
+    }
+    if (m_depth > 0) {
+        throw DbError(QStringLiteral("connection lost"), DbError::Kind::ConnectionLost);
+    }
+    reconnect();
+}
+
+void Database::reconnect() {
+    forgetPrepared();
+    m_db.close();
+    if (!m_db.open()) {
+        m_lost = true;
+        throw DbError(m_db.lastError().text(), DbError::Kind::ConnectionLost);
+    }
+    m_lost = false;
+    for (const QString& statement : m_sessionSetup) {
+        execPlainOnce(statement);
+    }
+    if (m_depth > 0) {
+        // The first statement of the transaction found the connection lost: begin it again.
+        startTransaction();
+    }
+}
+
 QSqlQuery Database::exec(const QString& sql, const QVariantList& params) {
-    if (statementHook) {
-        statementHook(sql);
-    }
-    QSqlQuery query(m_db);
-    query.setForwardOnly(true);
-    if (!query.prepare(sql)) {
-        fail(query, sql);
-    }
-    execute(query, sql, params);
-    return query;
+    return reconnecting([&] {
+        if (statementHook) {
+            statementHook(sql);
+        }
+        QSqlQuery query(m_db);
+        query.setForwardOnly(true);
+        if (!query.prepare(sql)) {
+            fail(query, sql);
+        }
+        execute(query, sql, params);
+        return query;
+    });
 }
 
 int Database::write(const QString& sql, const QVariantList& params) {
@@ -141,6 +184,10 @@ int Database::write(const QString& sql, const QVariantList& params) {
     const int changed = query.numRowsAffected();
     query.finish();
     return changed;
+}
+
+void Database::insert(const TableRow& row) {
+    write(row.insertSql(), row.values());
 }
 
 std::optional<QVariant> Database::scalar(const QString& sql, const QVariantList& params) {
@@ -175,13 +222,30 @@ std::optional<QVariantList> Database::firstRow(const QString& sql, const QVarian
     return row;
 }
 
-QSqlQuery& Database::runKept(const QString& sql, const QVariantList& params) {
-    if (statementHook) {
-        statementHook(sql);
+QList<QVariantList> Database::rows(const QString& sql, const QVariantList& params) {
+    QSqlQuery& query = runKept(sql, params);
+    QList<QVariantList> rows;
+    while (query.next()) {
+        QVariantList row;
+        const int columns = query.record().count();
+        for (int column = 0; column < columns; ++column) {
+            row.append(query.value(column));
+        }
+        rows.append(row);
     }
-    QSqlQuery& query = kept(sql);
-    execute(query, sql, params);
-    return query;
+    query.finish();
+    return rows;
+}
+
+QSqlQuery& Database::runKept(const QString& sql, const QVariantList& params) {
+    return reconnecting([&]() -> QSqlQuery& {
+        if (statementHook) {
+            statementHook(sql);
+        }
+        QSqlQuery& query = kept(sql);
+        execute(query, sql, params);
+        return query;
+    });
 }
 
 QSqlQuery& Database::kept(const QString& sql) {
@@ -217,6 +281,7 @@ void Database::execute(QSqlQuery& query, const QString& sql, const QVariantList&
         const auto stale = m_prepared.take(sql);
         fail(query, sql);
     }
+    ++m_sentInTransaction;
 }
 
 void Database::forgetPrepared() {
@@ -244,23 +309,52 @@ bool Database::hasTable(const QString& name) {
     return m_db.tables(QSql::Tables).contains(name, Qt::CaseInsensitive);
 }
 
+void Database::lockClaims() {
+    const QString lock = m_dialect->claimLock();
+    if (!lock.isEmpty()) {
+        scalar(lock);
+    }
+}
+
 void Database::begin() {
     if (m_statementsCommitAlone) {
         ++m_depth;
         return;
     }
     if (m_depth == 0) {
-        // IMMEDIATE takes the write lock up front, so two tills never deadlock upgrading a
-        // read lock; the busy timeout then queues them.
-        if (m_dialect.engine() == SqlDialect::Engine::Sqlite) {
-            execPlain(QStringLiteral("BEGIN IMMEDIATE"));
-        } else if (!m_db.transaction()) {
-            throw logged(m_db.lastError().text());
+        ensureConnected();
+        m_sentInTransaction = 0;
+        try {
+            startTransaction();
+        } catch (const DbError& e) {
+            if (e.kind() != DbError::Kind::ConnectionLost) {
+                throw;
+            }
+            reconnect();
+            startTransaction();
         }
     } else {
-        execPlain(m_dialect.savepoint(savepointName(m_depth)));
+        execPlain(m_dialect->savepoint(savepointName(m_depth)));
     }
     ++m_depth;
+}
+
+void Database::startTransaction() {
+    const QString begin = m_dialect->beginTransaction();
+    if (!begin.isEmpty()) {
+        execPlainOnce(begin);
+    } else if (!m_db.transaction()) {
+        fail(m_db.lastError(), QStringLiteral("BEGIN"));
+    }
+}
+
+void Database::endTransaction(bool commit) {
+    const QString sql = commit ? m_dialect->commitTransaction() : m_dialect->rollbackTransaction();
+    if (!sql.isEmpty()) {
+        execPlainOnce(sql);
+    } else if (!(commit ? m_db.commit() : m_db.rollback())) {
+        fail(m_db.lastError(), commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+    }
 }
 
 void Database::commit() {
@@ -270,20 +364,20 @@ void Database::commit() {
     if (m_statementsCommitAlone || m_depth > 1) {
         --m_depth;
         if (!m_statementsCommitAlone) {
-            execPlain(m_dialect.releaseSavepoint(savepointName(m_depth)));
+            execPlain(m_dialect->releaseSavepoint(savepointName(m_depth)));
         }
         return;
     }
-    const bool sqlite = m_dialect.engine() == SqlDialect::Engine::Sqlite;
+    ensureConnected();
     try {
-        if (sqlite) {
-            execPlain(QStringLiteral("COMMIT"));
-        } else if (!m_db.commit()) {
-            throw logged(m_db.lastError().text());
-        }
-    } catch (const DbError&) {
+        endTransaction(true);
+    } catch (const DbError& e) {
         m_depth = 1;
         rollback();
+        if (e.kind() == DbError::Kind::ConnectionLost) {
+            // The server may or may not have committed before the line went.
+            throw DbError(e.engineText(), DbError::Kind::CommitUnknown);
+        }
         throw;
     }
     m_depth = 0;
@@ -297,23 +391,26 @@ void Database::rollback() {
     // a statement prepared inside the work that was undone.
     forgetPrepared();
     --m_depth;
-    if (m_statementsCommitAlone) {
+    if (m_statementsCommitAlone || m_lost) {
+        // A lost connection took its transaction with it: the server has undone it already.
+        // The levels still unwind one by one, so that nothing runs outside the transaction
+        // before the outermost guard has let go of it.
         return;
     }
     if (m_depth > 0) {
         const QString name = savepointName(m_depth);
-        execPlain(m_dialect.rollbackToSavepoint(name));
-        execPlain(m_dialect.releaseSavepoint(name));
+        execPlain(m_dialect->rollbackToSavepoint(name));
+        execPlain(m_dialect->releaseSavepoint(name));
         return;
     }
-    if (m_dialect.engine() == SqlDialect::Engine::Sqlite) {
-        execPlain(QStringLiteral("ROLLBACK"));
-    } else if (!m_db.rollback()) {
-        throw logged(m_db.lastError().text());
-    }
+    endTransaction(false);
 }
 
 void Database::execPlain(const QString& sql) {
+    reconnecting([&] { execPlainOnce(sql); });
+}
+
+void Database::execPlainOnce(const QString& sql) {
     if (statementHook) {
         statementHook(sql);
     }
@@ -321,15 +418,23 @@ void Database::execPlain(const QString& sql) {
     if (!query.exec(sql)) {
         fail(query, sql);
     }
+    ++m_sentInTransaction;
 }
 
 void Database::fail(const QSqlQuery& query, const QString& sql) {
-    const QSqlError error = query.lastError();
+    fail(query.lastError(), sql);
+}
+
+void Database::fail(const QSqlError& error, const QString& sql) {
     QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     if (text.trimmed().isEmpty()) {
         text = QStringLiteral("statement failed");
     }
+    const DbError::Kind kind = m_dialect->failureKind(error);
+    if (kind == DbError::Kind::ConnectionLost) {
+        m_lost = true;
+    }
     // The statement text carries no values (they are bound), so it is safe to report.
     eventlog::error(QStringLiteral("database"), text + QStringLiteral("\n") + sql.left(200));
-    throw DbError(text + QStringLiteral("\n") + sql.left(200));
+    throw DbError(text + QStringLiteral("\n") + sql.left(200), kind);
 }

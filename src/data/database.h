@@ -13,10 +13,16 @@
 #include <optional>
 
 class QSqlRecord;
+class TableRow;
 
 // One open connection and the only door to SQL. Every value is a bound parameter ("?"
-// placeholders); a refused statement throws DbError. Transactions nest: the outermost level
-// is BEGIN/COMMIT, inner levels are savepoints (see TransactionGuard).
+// placeholders); a statement that is not carried out throws DbError, which says whether the
+// database was busy, clashed with another till, or was lost. Transactions nest: the outermost
+// level is BEGIN/COMMIT, inner levels are savepoints (see TransactionGuard).
+//
+// A lost connection is opened again by the next operation, which first replays the session's
+// setup statements. When the loss shows on the first statement of an operation (nothing of it
+// has reached the server), the connection is made anew and the statement sent again at once.
 class Database {
 public:
     // Opens an existing SQLite file. Never creates one: a missing file is an error.
@@ -31,7 +37,7 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    const SqlDialect& dialect() const { return m_dialect; }
+    const SqlDialect& dialect() const { return *m_dialect; }
     QSqlDatabase& connection() { return m_db; }
 
     // Runs one statement with its bound values; returns the active query (rows to read for a
@@ -41,16 +47,29 @@ public:
     // Runs an insert, update or delete on a statement prepared once and kept; returns the
     // number of rows it changed.
     int write(const QString& sql, const QVariantList& params = {});
+    // Inserts one row built column by column (kept like write()).
+    void insert(const TableRow& row);
     // First column of the first row; nullopt when there is no row.
     std::optional<QVariant> scalar(const QString& sql, const QVariantList& params = {});
     // True when the select returns at least one row.
     bool exists(const QString& sql, const QVariantList& params = {});
     // The values of the first row; nullopt when there is no row.
     std::optional<QVariantList> firstRow(const QString& sql, const QVariantList& params = {});
+    // Rows of a select, each as its values; for the few reads that want every row of a kept
+    // statement (a product's stock rows).
+    QList<QVariantList> rows(const QString& sql, const QVariantList& params = {});
     // Runs a script of statements separated by ";" at line ends (schema files). No values.
     void execScript(const QString& script);
     // Whether a table of this name exists (the warehouse stock tables are named by data).
     bool hasTable(const QString& name);
+
+    // Statements run on this connection now and again on every reconnect (the engine's own
+    // connection setup, the server's reading of dates).
+    void addSessionSetup(const QStringList& statements);
+
+    // Holds every other connection's claim of a stamped code until this transaction ends
+    // (StampedCodeClaim). Inside a transaction only.
+    void lockClaims();
 
     // Transaction levels, used through TransactionGuard.
     void begin();
@@ -72,6 +91,15 @@ private:
     static std::unique_ptr<Database> finishOpen(QSqlDatabase db, SqlDialect::Engine engine,
                                                 QString* error);
     void execPlain(const QString& sql);
+    void execPlainOnce(const QString& sql);
+    // Runs `attempt`; when the connection turns out lost before anything of the current
+    // operation reached the server, connects anew and runs it once more.
+    template <typename Attempt>
+    decltype(auto) reconnecting(Attempt attempt);
+    void ensureConnected();
+    void reconnect();
+    void startTransaction();
+    void endTransaction(bool commit);
     // Runs the statement kept for `sql`, prepared on first use; the caller reads what it
     // needs and finishes it before returning, so no result of a kept statement leaves here.
     QSqlQuery& runKept(const QString& sql, const QVariantList& params);
@@ -79,11 +107,17 @@ private:
     void execute(QSqlQuery& query, const QString& sql, const QVariantList& params);
     void forgetPrepared();
     [[noreturn]] void fail(const QSqlQuery& query, const QString& sql);
+    [[noreturn]] void fail(const QSqlError& error, const QString& sql);
 
     QSqlDatabase m_db;
     QString m_connectionName;
-    SqlDialect m_dialect;
+    std::unique_ptr<SqlDialect> m_dialect;
+    QStringList m_sessionSetup;
     int m_depth = 0;
+    // Statements of the outermost transaction that reached the server so far.
+    int m_sentInTransaction = 0;
+    // The connection failed as lost; the next operation opens it again.
+    bool m_lost = false;
     bool m_statementsCommitAlone = false;
     // Statements prepared once, by text (QSqlQuery is not copyable, hence the pointers). The
     // safety rule: a kept statement's result never leaves this class. write(), scalar(),

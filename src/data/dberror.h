@@ -4,13 +4,32 @@
 
 #include <stdexcept>
 
-// A statement the database refused. Carries the driver's text for the error report.
+// A statement the database did not carry out. message() is what the cashier is shown: for a
+// busy or lost database and a clash with another till a sentence in Chinese that says the work
+// was undone and may be tried again; for a statement the database refused, the engine's own
+// text (the general error report). engineText() always holds the engine's text, for a log.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+    enum class Kind {
+        Refused,         // the statement itself was refused (a constraint, a missing table...)
+        Busy,            // another connection held the lock past the busy timeout
+        Conflict,        // a serialization failure or deadlock with another till
+        ConnectionLost,  // the connection is gone; the next operation connects anew
+        CommitUnknown,   // the connection was lost while committing: the outcome is not known
+    };
+
+    explicit DbError(const QString& engineText, Kind kind = Kind::Refused);
+
+    Kind kind() const { return m_kind; }
     const QString& message() const { return m_message; }
+    const QString& engineText() const { return m_engineText; }
+    // The database is as it was before the operation, and trying it again may succeed.
+    bool mayRetry() const;
+
+    static QString messageFor(Kind kind, const QString& engineText);
 
 private:
+    Kind m_kind;
+    QString m_engineText;
     QString m_message;
 };

@@ -2,6 +2,7 @@
 
 #include "data/database.h"
 #include "data/dberror.h"
+#include "data/sqldialect.h"
 #include "data/transactionguard.h"
 
 #include <QDateTime>
@@ -462,7 +463,7 @@ std::vector<Combo> shuffledCombos(QRandomGenerator& random) {
 void DemoData::populate(Database& db, const DemoOptions& options, const Progress& progress) {
     // A benchmark set outgrows SQLite's default page cache, and the inserts then spend their
     // time re-reading index pages. The cache grows for this run only.
-    const bool sqlite = !db.dialect().isPostgres();
+    const bool sqlite = db.dialect().engine() == SqlDialect::Engine::Sqlite;
     const qint64 cache =
         sqlite ? db.scalar(QStringLiteral("PRAGMA cache_size")).value_or(-2000).toLongLong() : 0;
     if (sqlite) {

@@ -18,15 +18,10 @@ QString resourceText(const QString& path) {
     return QString::fromUtf8(file.readAll());
 }
 
-QString schemaResource(const Database& db) {
-    return db.dialect().isPostgres() ? QStringLiteral(":/schema/postgres.sql")
-                                     : QStringLiteral(":/schema/sqlite.sql");
-}
-
 }  // namespace
 
 void SchemaInstaller::install(Database& db) {
-    const QString schema = resourceText(schemaResource(db));
+    const QString schema = resourceText(db.dialect().schemaResource());
     const QString rows = resourceText(QStringLiteral(":/schema/template.sql"));
     TransactionGuard guard(db);
     db.execScript(schema);

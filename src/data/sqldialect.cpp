@@ -1,36 +1,27 @@
 #include "data/sqldialect.h"
 
+#include "data/postgresdialect.h"
+#include "data/sqlitedialect.h"
+
+std::unique_ptr<SqlDialect> SqlDialect::forEngine(Engine engine) {
+    if (engine == Engine::Postgres) {
+        return std::make_unique<PostgresDialect>();
+    }
+    return std::make_unique<SqliteDialect>();
+}
+
 QString SqlDialect::quoteIdentifier(const QString& name) {
     QString quoted = name;
     quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-QString SqlDialect::truncToInteger(const QString& expression) const {
-    // PostgreSQL's cast to integer rounds; trunc() first makes both engines drop the fraction.
-    if (isPostgres()) {
-        return QStringLiteral("CAST(trunc(%1) AS integer)").arg(expression);
-    }
-    return QStringLiteral("CAST(%1 AS integer)").arg(expression);
+QString SqlDialect::ignoringDuplicates(const QString& insert) const {
+    return insert + QStringLiteral(" ON CONFLICT DO NOTHING");
 }
 
-QString SqlDialect::numericParam() const {
-    return isPostgres() ? QStringLiteral("CAST(? AS numeric)") : QStringLiteral("?");
-}
-
-QString SqlDialect::dateTimeParam() const {
-    return isPostgres() ? QStringLiteral("CAST(? AS timestamp)") : QStringLiteral("?");
-}
-
-QString SqlDialect::dateParam() const {
-    return isPostgres() ? QStringLiteral("CAST(? AS date)") : QStringLiteral("?");
-}
-
-QString SqlDialect::dateTimeText(const QString& column) const {
-    if (isPostgres()) {
-        return QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS')").arg(column);
-    }
-    return column;
+QString SqlDialect::joinText(const QString& left, const QString& right) const {
+    return left + QStringLiteral(" || ") + right;
 }
 
 QString SqlDialect::savepoint(const QString& name) const {

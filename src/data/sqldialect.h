@@ -1,37 +1,66 @@
 #pragma once
 
-#include <QString>
+#include "data/dberror.h"
 
-// Every difference between the two engines the front desk runs on. Statements elsewhere are
-// written once, in the common SQL both accept, and ask the dialect for the rest.
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QSqlError;
+
+// What differs between the engines the front desk runs on, one subclass per engine
+// (SqliteDialect, PostgresDialect). Statements elsewhere are written once, in the SQL both
+// accept, and ask the dialect for the rest; nothing outside the dialects branches on the engine.
 class SqlDialect {
 public:
     enum class Engine { Sqlite, Postgres };
 
-    explicit SqlDialect(Engine engine) : m_engine(engine) {}
+    static std::unique_ptr<SqlDialect> forEngine(Engine engine);
+    virtual ~SqlDialect() = default;
 
-    Engine engine() const { return m_engine; }
-    bool isPostgres() const { return m_engine == Engine::Postgres; }
+    virtual Engine engine() const = 0;
 
     // A name taken from data (a warehouse's stock table), wrapped in double quotes with any
     // double quote inside doubled. The only way such a name reaches SQL.
     static QString quoteIdentifier(const QString& name);
-    // Whole part of a numeric expression, truncated toward zero on both engines
-    // (SQLite's CAST truncates, PostgreSQL's rounds).
-    QString truncToInteger(const QString& expression) const;
-    // A bound value used as a number in arithmetic with a numeric column.
-    QString numericParam() const;
+    // Whole part of a numeric expression, truncated toward zero on every engine.
+    virtual QString truncToInteger(const QString& expression) const = 0;
+    // A bound value used as a number in arithmetic or comparison with a numeric column.
+    virtual QString numericParam() const = 0;
     // A bound text that the column stores as a date-time (yyyy-MM-dd hh:mm:ss).
-    QString dateTimeParam() const;
+    virtual QString dateTimeParam() const = 0;
     // A bound text that the column stores as a date.
-    QString dateParam() const;
+    virtual QString dateParam() const = 0;
     // Text of a date-time column, comparable as yyyy-MM-dd hh:mm:ss.
-    QString dateTimeText(const QString& column) const;
-    // Savepoint statements.
+    virtual QString dateTimeText(const QString& column) const = 0;
+    // An insert that does nothing (changes no row) where a row of the same key is stored.
+    QString ignoringDuplicates(const QString& insert) const;
+    // Two texts joined.
+    QString joinText(const QString& left, const QString& right) const;
+    // Appended to an insert or update to have it hand back `columns` of the rows it wrote;
+    // empty where the engine cannot, and the caller reads them in the same transaction.
+    virtual QString returning(const QString& columns) const = 0;
+
+    // How a transaction starts, commits and rolls back: an SQL text, or empty when the driver's
+    // own transaction calls do it.
+    virtual QString beginTransaction() const = 0;
+    virtual QString commitTransaction() const = 0;
+    virtual QString rollbackTransaction() const = 0;
     QString savepoint(const QString& name) const;
     QString releaseSavepoint(const QString& name) const;
     QString rollbackToSavepoint(const QString& name) const;
+    // A statement that holds every other till's claim of a stamped code until this transaction
+    // ends; empty where the transaction holds the write lock already.
+    virtual QString claimLock() const = 0;
 
-private:
-    Engine m_engine;
+    // Statements every new connection runs first, whatever the station (again after a
+    // reconnect); a file that is not a database fails here, not at the first sale.
+    virtual QStringList connectionSetup() const = 0;
+    // Statements that make the connection read dates in the station's short-date form.
+    virtual QStringList sessionSetup(const QString& shortDateFormat) const = 0;
+    // The schema script of a new business database (a resource path).
+    virtual QString schemaResource() const = 0;
+    // What kind of failure an error of this engine is.
+    virtual DbError::Kind failureKind(const QSqlError& error) const = 0;
 };

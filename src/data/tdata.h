@@ -22,8 +22,8 @@ public:
     // Wraps a connection opened elsewhere (tools, tests).
     explicit Tdata(std::unique_ptr<Database> connection);
 
+    // The business connection every screen shares.
     Database& ADOConnection1() { return *m_connection; }
-    Database& db() { return *m_connection; }
 
     // Products picked in the chooser or the catalogue for the sale screen.
     QStringList PickList;

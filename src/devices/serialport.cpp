@@ -1,9 +1,12 @@
 #include "devices/serialport.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 #include <cerrno>
@@ -30,11 +33,6 @@ std::optional<speed_t> speedConstant(int baud) {
         }
     }
     return std::nullopt;
-}
-
-bool makeBlocking(int fd) {
-    const int flags = ::fcntl(fd, F_GETFL);
-    return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
 bool configure(int fd, speed_t speed) {
@@ -68,13 +66,14 @@ int openRaw(const QString& path, int baud) {
     if (!speed || path.isEmpty()) {
         return -1;
     }
-    // Non-blocking only for the open itself, which would otherwise wait for carrier.
+    // Non-blocking for the open itself, which would otherwise wait for carrier, and for every
+    // write after it.
     const int fd =
         ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return -1;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !makeBlocking(fd) || !configure(fd, *speed)) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !configure(fd, *speed)) {
         ::close(fd);
         return -1;
     }
@@ -102,10 +101,51 @@ bool writeAll(int fd, const QByteArray& bytes) {
     return true;
 }
 
-void drain(int fd) {
-    if (::isatty(fd)) {
-        while (::tcdrain(fd) != 0 && errno == EINTR) {
+WriteResult writeWithin(int fd, const QByteArray& bytes, int waitMs) {
+    QElapsedTimer clock;
+    clock.start();
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(left));
+        if (written > 0) {
+            data += written;
+            left -= written;
+            continue;
         }
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            return WriteResult::Failed;
+        }
+        const qint64 remaining = waitMs - clock.elapsed();
+        if (remaining <= 0) {
+            return WriteResult::Stalled;
+        }
+        pollfd pfd{fd, POLLOUT, 0};
+        if (::poll(&pfd, 1, int(remaining)) < 0 && errno != EINTR) {
+            return WriteResult::Failed;
+        }
+    }
+    return WriteResult::Written;
+}
+
+bool hasRoom(int fd) {
+    pollfd pfd{fd, POLLOUT, 0};
+    return ::poll(&pfd, 1, 0) > 0 && (pfd.revents & POLLOUT) != 0;
+}
+
+// tcdrain() would wait for ever on a line nobody reads: the output queue is watched instead.
+void drain(int fd, int waitMs) {
+    if (!::isatty(fd)) {
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    int pending = 0;
+    while (::ioctl(fd, TIOCOUTQ, &pending) == 0 && pending > 0 && clock.elapsed() < waitMs) {
+        ::usleep(2000);
     }
 }
 

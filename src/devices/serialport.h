@@ -12,6 +12,8 @@ namespace serialport {
 // Opens `path` read-write as a raw 8N1 line at `baud` (2400 to 115200), without hardware or
 // software flow control, ignoring modem lines. The line is held exclusively (flock): a
 // second user of the same device gets -1, as a busy COM port refuses a second opener.
+// The descriptor stays non-blocking: a line that takes nothing more (nobody reading, flow
+// held back) can never hold the caller; writeWithin() waits for it only so long.
 // Returns the descriptor, or -1 when the speed is not supported or the device cannot be
 // opened, locked or configured.
 int openRaw(const QString& path, int baud);
@@ -19,12 +21,22 @@ int openRaw(const QString& path, int baud);
 // The speeds openRaw can set, slowest first.
 QList<int> speeds();
 
+enum class WriteResult { Written, Stalled, Failed };
+
+// Writes every byte of a non-blocking descriptor, waiting at most `waitMs` in all for room on
+// the line. Stalled when the time ran out before the last byte went; Failed on an error.
+WriteResult writeWithin(int fd, const QByteArray& bytes, int waitMs);
+
+// Whether the line takes a byte now, without waiting.
+bool hasRoom(int fd);
+
 // Writes every byte, resuming after partial writes and interrupted calls. False on the first
 // error (a non-blocking descriptor that would block counts as one).
 bool writeAll(int fd, const QByteArray& bytes);
 
-// Waits until a terminal has transmitted what was written; nothing for other files.
-void drain(int fd);
+// Waits until a terminal has transmitted what was written, at most `waitMs`; nothing for other
+// files.
+void drain(int fd, int waitMs);
 
 // Not retried on EINTR: on Linux the descriptor is gone either way.
 void close(int fd);

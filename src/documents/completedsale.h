@@ -13,7 +13,9 @@ struct SaleDocumentHeader;
 // printed the receipt and opened the drawer: the cash journal and the account balance, the
 // card charge and points, the approval with every stock booking, the receivable and the cash
 // receipt, all in one transaction. A completed sale is whole or absent: when complete() throws
-// (DbError, SaleDocumentError), nothing of it is stored and the document stays open.
+// (DbError, SaleDocumentError), nothing of it is stored and the document stays as it was. It is
+// refused (SaleDocumentError) when the document's header is not stored or no longer open, and
+// when a member card does not hold the amount paid.
 class CompletedSale {
 public:
     CompletedSale(Database& db, QString shortDateFormat);

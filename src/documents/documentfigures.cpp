@@ -1,5 +1,6 @@
 #include "documents/documentfigures.h"
 
+#include "data/storedvalues.h"
 #include "documents/saledocumenterror.h"
 #include "platform/numbers.h"
 
@@ -13,17 +14,12 @@ double require(const QString& text, const QString& what) {
     return *value;
 }
 
+double requireOrZero(const QString& box, const QString& what) {
+    return require(stored::zeroWhenEmpty(box), what);
+}
+
 double product(double a, double b) {
     return num::parse(num::general(a * b)).value_or(0.0);
-}
-
-QVariant bound(double value) {
-    const double shown = num::parse(num::general(value)).value_or(0.0);
-    return QVariant(shown == 0.0 ? 0.0 : shown);
-}
-
-QString text(const QString& value) {
-    return value.isNull() ? QStringLiteral("") : value;
 }
 
 }  // namespace documentfigures

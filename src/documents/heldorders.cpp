@@ -1,7 +1,7 @@
 #include "documents/heldorders.h"
 
 #include "data/database.h"
-#include "documents/opendocuments.h"
+#include "data/storedvalues.h"
 
 #include <QSqlQuery>
 
@@ -10,13 +10,11 @@ QList<HeldOrder> HeldOrders::of(Database& db, const QString& operatorName) {
         db.exec(QStringLiteral("select 单号,金额合计,%1,操作员 from 销售主"
                                " where 审核标志=? and 操作员=? and 单号 like ? order by 时间")
                     .arg(db.dialect().dateTimeText(QStringLiteral("时间"))),
-                {QStringLiteral("0"), operatorName.isNull() ? QStringLiteral("") : operatorName,
-                 QStringLiteral("POS%")});
+                {stored::kOpen, stored::text(operatorName), QStringLiteral("POS%")});
     QList<HeldOrder> orders;
     while (query.next()) {
-        orders.append(
-            {OpenDocuments::storedText(query.value(0)), OpenDocuments::storedText(query.value(1)),
-             OpenDocuments::storedText(query.value(2)), OpenDocuments::storedText(query.value(3))});
+        orders.append({stored::readText(query.value(0)), stored::readText(query.value(1)),
+                       stored::readText(query.value(2)), stored::readText(query.value(3))});
     }
     return orders;
 }

@@ -1,6 +1,7 @@
 #include "documents/opendocuments.h"
 
 #include "data/database.h"
+#include "data/storedvalues.h"
 #include "documents/salelines.h"
 #include "platform/numbers.h"
 
@@ -10,10 +11,9 @@
 
 namespace {
 
-const QString kOpen = QStringLiteral("0");
 const QString kFrontDeskNumbers = QStringLiteral("POS%");
 
-// 时间 holds the moment of saving; the screen shows its time of day.
+// 时间 holds the moment the document was started or reopened; the screen shows its time of day.
 QString timeOfDay(const QString& stored) {
     const QString format = QStringLiteral("hh:mm:ss");
     const QDateTime moment = QDateTime::fromString(stored, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
@@ -25,7 +25,7 @@ QString timeOfDay(const QString& stored) {
 }
 
 QString figure(const QVariant& value, int decimals) {
-    const auto number = num::parse(OpenDocuments::storedText(value));
+    const auto number = num::parse(stored::readText(value));
     if (!number) {
         return QString();
     }
@@ -33,27 +33,6 @@ QString figure(const QVariant& value, int decimals) {
 }
 
 }  // namespace
-
-QString OpenDocuments::storedText(const QVariant& value) {
-    if (value.isNull()) {
-        return QString();
-    }
-    switch (value.typeId()) {
-        case QMetaType::QDate:
-            return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-        case QMetaType::QDateTime:
-            return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-            return num::general(value.toDouble());
-        default:
-            return value.toString();
-    }
-}
 
 QList<StoredDocument> OpenDocuments::all() {
     return select(QString(), {});
@@ -69,10 +48,10 @@ QList<StoredDocument> OpenDocuments::select(const QString& condition, const QVar
                        "发票号码,摘要,发票号,货位,备注 from 销售主"
                        " where 审核标志=? and 单号 like ?%2 order by 单号")
             .arg(m_db.dialect().dateTimeText(QStringLiteral("时间")), condition),
-        QVariantList{kOpen, kFrontDeskNumbers} + params);
+        QVariantList{stored::kOpen, kFrontDeskNumbers} + params);
     QList<StoredDocument> documents;
     while (query.next()) {
-        const auto at = [&query](int column) { return storedText(query.value(column)); };
+        const auto at = [&query](int column) { return stored::readText(query.value(column)); };
         documents.append({at(0), at(1), at(2), at(3), at(4), at(5), at(6), timeOfDay(at(7)), at(8),
                           figure(query.value(9), -1), at(10), at(11), at(12), at(13), at(14)});
     }
@@ -86,10 +65,10 @@ QList<QStringList> OpenDocuments::lines(const QString& number) {
                   {number.trimmed()});
     QList<QStringList> lines;
     while (query.next()) {
-        lines.append({storedText(query.value(0)), storedText(query.value(1)),
+        lines.append({stored::readText(query.value(0)), stored::readText(query.value(1)),
                       figure(query.value(2), -1), figure(query.value(3), -1),
                       figure(query.value(4), 2), figure(query.value(5), 2),
-                      storedText(query.value(6)), storedText(query.value(7))});
+                      stored::readText(query.value(6)), stored::readText(query.value(7))});
     }
     return lines;
 }

@@ -27,10 +27,6 @@ public:
     // Replaces the grid's lines with `lines`, from row 1; no empty input line is added.
     static void fillGrid(SaleLines& grid, const QList<QStringList>& lines);
 
-    // A stored value as the screen shows it: dates yyyy-MM-dd, date-times
-    // yyyy-MM-dd hh:mm:ss, numbers in their shortest form, NULL as "".
-    static QString storedText(const QVariant& value);
-
 private:
     QList<StoredDocument> select(const QString& condition, const QVariantList& params);
 

@@ -1,7 +1,7 @@
 #include "documents/productrecord.h"
 
 #include "data/database.h"
-#include "platform/numbers.h"
+#include "data/storedvalues.h"
 
 std::optional<ProductRecord> ProductRecord::find(Database& db, const QString& code) {
     const auto row = db.firstRow(
@@ -13,8 +13,8 @@ std::optional<ProductRecord> ProductRecord::find(Database& db, const QString& co
     ProductRecord record;
     record.units.unit = row->value(0).toString();
     record.units.bigPack = row->value(1).toString();
-    record.units.smallPack = number(row->value(2));
-    record.costPrice = number(row->value(3)).value_or(0.0);
+    record.units.smallPack = stored::readNumber(row->value(2));
+    record.costPrice = stored::readNumber(row->value(3)).value_or(0.0);
     record.ratioText = row->value(4).toString();
     record.unitNames = row->value(5).toString();
     record.active = !row->value(6).isNull() && row->value(6).toString() == QStringLiteral("否");
@@ -24,11 +24,4 @@ std::optional<ProductRecord> ProductRecord::find(Database& db, const QString& co
 bool ProductRecord::isActive(Database& db, const QString& code) {
     return db.exists(QStringLiteral("select 1 from 商品 where 编码=? and 淘汰否=?"),
                      {code, QStringLiteral("否")});
-}
-
-std::optional<double> ProductRecord::number(const QVariant& value) {
-    if (value.isNull()) {
-        return std::nullopt;
-    }
-    return num::parse(value.toString());
 }

@@ -3,7 +3,6 @@
 #include "documents/basequantity.h"
 
 #include <QString>
-#include <QVariant>
 
 #include <optional>
 
@@ -22,6 +21,4 @@ struct ProductRecord {
     // Whether `code` is a product still on sale (淘汰否 '否'): only those lines are stored.
     // find() reads the same in `active`.
     static bool isActive(Database& db, const QString& code);
-    // A numeric column as read: nullopt for NULL or a text that is not a number.
-    static std::optional<double> number(const QVariant& value);
 };

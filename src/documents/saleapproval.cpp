@@ -1,10 +1,11 @@
 #include "documents/saleapproval.h"
 
 #include "common/compositeqtytext.h"
-#include "common/makestampedno.h"
 #include "data/database.h"
 #include "data/dberror.h"
 #include "data/sqldialect.h"
+#include "data/storedvalues.h"
+#include "data/tablerow.h"
 #include "data/transactionguard.h"
 #include "documents/basequantity.h"
 #include "documents/documentfigures.h"
@@ -13,26 +14,13 @@
 #include "documents/saledocumentheader.h"
 #include "documents/saledocumentwriter.h"
 #include "documents/salelines.h"
+#include "documents/stampedcodeclaim.h"
 #include "platform/numbers.h"
 
 namespace {
 
-using documentfigures::bound;
 using documentfigures::require;
-using documentfigures::text;
-
-// A screen box as stored: trimmed, '' when empty.
-QString field(const QString& box) {
-    return text(box.trimmed());
-}
-
-const QString kApproved = QStringLiteral("1");
-const QString kOpen = QStringLiteral("0");
-
-QString zeroWhenEmpty(const QString& value) {
-    const QString trimmed = value.trimmed();
-    return trimmed.isEmpty() ? QStringLiteral("0") : trimmed;
-}
+using documentfigures::requireOrZero;
 
 // The stock text of what is left after the booking: the quantity read just before it, less w.
 QString compositeAfter(double quantityBefore, double quantity, const ProductRecord& product) {
@@ -54,7 +42,7 @@ QString SaleApproval::today() const {
 }
 
 void SaleApproval::ApproveSaleDocument(const SaleDocumentHeader& header, const SaleLines& lines) {
-    approveHeader(field(header.number));
+    approveHeader(stored::trimmed(header.number));
     completeCustomerOrder(header.cardNo.trimmed());
     bookLines(header, lines);
 }
@@ -78,7 +66,10 @@ bool SaleApproval::bookLinesTogether(const SaleDocumentHeader& header, const Sal
     TransactionGuard savepoint(m_db);
     try {
         bookEveryLine(header, lines);
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        if (e.kind() != DbError::Kind::Refused) {
+            throw;
+        }
         return false;
     }
     // Outside the try: a refused release must not book everything a second time.
@@ -104,22 +95,30 @@ bool SaleApproval::readable(const QString& table) {
                         .arg(SqlDialect::quoteIdentifier(table)));
         savepoint.commit();
         return true;
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        if (e.kind() != DbError::Kind::Refused) {
+            throw;
+        }
         return false;
     }
 }
 
-// Only an open document is approved here; one that another till approved meanwhile would be
-// booked twice. A document that is not stored at all is booked as the screen shows it.
+// Only a stored, open document is approved: one that another till approved meanwhile would be
+// booked twice, and one that is not stored (all its lines dropped at saving, or voided at
+// another till) has nothing to book against.
 void SaleApproval::approveHeader(const QString& number) {
     const int approved = m_db.write(
         QStringLiteral("update 销售主 set 审核标志=?,日期=%1 where 单号=? and 审核标志=?")
             .arg(m_db.dialect().dateParam()),
-        {kApproved, today(), number, kOpen});
-    if (approved == 0 &&
-        m_db.exists(QStringLiteral("select 1 from 销售主 where 单号=?"), {number})) {
+        {stored::kApproved, today(), number, stored::kOpen});
+    if (approved == 1) {
+        return;
+    }
+    if (m_db.exists(QStringLiteral("select 1 from 销售主 where 单号=?"), {number})) {
         throw SaleDocumentError(QStringLiteral("单据 %1 已由其他收银台审核。").arg(number));
     }
+    throw SaleDocumentError(
+        QStringLiteral("单据 %1 没有保存（或已被作废），不能收款。").arg(number));
 }
 
 void SaleApproval::completeCustomerOrder(const QString& cardNo) {
@@ -128,7 +127,7 @@ void SaleApproval::completeCustomerOrder(const QString& cardNo) {
     }
     m_db.write(QStringLiteral("update 客户订单主 set 审核标志=?,完成标志=?,日期=%1 where 单号=?")
                    .arg(m_db.dialect().dateParam()),
-               {kApproved, QStringLiteral("已完成"), today(), cardNo});
+               {stored::kApproved, QStringLiteral("已完成"), today(), cardNo});
 }
 
 // A line is booked with its own quantity in base units, worked out from its product's unit
@@ -153,12 +152,20 @@ void SaleApproval::bookLine(const SaleDocumentHeader& header, const SaleLines& l
     }
     const double value = documentfigures::product(*quantity, product->costPrice);
     bookWarehouse(warehouse, code, *product, *quantity, value);
-    bookStockTotals(code, *product, *quantity, value);
-    m_db.write(
-        QStringLiteral("insert into 库存3(货位,金额,日期,标记,数量,编码) values(?,?,%1,?,?,?)")
-            .arg(m_db.dialect().dateParam()),
-        {warehouse, bound(negated(value)), field(header.date), bound(0), bound(negated(*quantity)),
-         code});
+    bookStockTotals(code, warehouse, *product, *quantity, value);
+    m_db.insert(movementRow(warehouse, code, *quantity, value, header.date));
+}
+
+// 库存3, column by column: the movement out of the warehouse, signed.
+TableRow SaleApproval::movementRow(const QString& warehouse, const QString& code, double quantity,
+                                   double value, const QString& date) const {
+    return TableRow(QStringLiteral("库存3"))
+        .set(QStringLiteral("货位"), warehouse)
+        .set(QStringLiteral("金额"), stored::number(negated(value)))
+        .set(QStringLiteral("日期"), stored::trimmed(date), m_db.dialect().dateParam())
+        .set(QStringLiteral("标记"), stored::number(0))
+        .set(QStringLiteral("数量"), stored::number(negated(quantity)))
+        .set(QStringLiteral("编码"), code);
 }
 
 // The warehouse's own stock table, named after it. It may be missing: then nothing is booked
@@ -177,25 +184,65 @@ void SaleApproval::bookWarehouse(const QString& table, const QString& code,
     const QString number = m_db.dialect().numericParam();
     silently(QStringLiteral("update %1 set 数量=数量-%2,金额=金额-%2,组合库存=? where 编码=?")
                  .arg(name, number),
-             {bound(quantity), bound(value), compositeAfter(*before, quantity, product), code});
+             {stored::number(quantity), stored::number(value),
+              compositeAfter(*before, quantity, product), code});
 }
 
-// 库存 and 库存2 take the same three values, the stock text made from 库存's quantity. The
-// first failure ends the step.
-void SaleApproval::bookStockTotals(const QString& code, const ProductRecord& product,
-                                   double quantity, double value) {
-    const auto before = readQuantity(QStringLiteral("select 数量 from 库存 where 编码=?"), code);
-    if (!before) {
+// 库存 and 库存2 take the same three values, the stock text made from 库存's quantity. A
+// product kept in several warehouses has a 库存 row for each: the front desk's is booked, and
+// none when the front desk's warehouse is not among them; a product with a single row is booked
+// in that row. The first failure ends the step.
+void SaleApproval::bookStockTotals(const QString& code, const QString& warehouse,
+                                   const ProductRecord& product, double quantity, double value) {
+    const auto row = stockRow(code, warehouse);
+    if (!row) {
         return;
     }
-    const QVariantList params = {bound(quantity), bound(value),
-                                 compositeAfter(*before, quantity, product), code};
+    QVariantList params = {stored::number(quantity), stored::number(value),
+                           compositeAfter(row->quantity, quantity, product), code};
     const QString number = m_db.dialect().numericParam();
     const QString update =
         QStringLiteral("update %1 set 数量=数量-%2,金额=金额-%2,组合库存=? where 编码=?");
-    if (silently(update.arg(QStringLiteral("库存"), number), params)) {
+    const QString stock =
+        row->onlyRow ? update.arg(QStringLiteral("库存"), number)
+                     : update.arg(QStringLiteral("库存"), number) + QStringLiteral(" and 货位=?");
+    QVariantList stockParams = params;
+    if (!row->onlyRow) {
+        stockParams << row->warehouse;
+    }
+    if (silently(stock, stockParams)) {
         silently(update.arg(QStringLiteral("库存2"), number), params);
     }
+}
+
+// The 库存 row a line is booked in: the product's only one, or the one of the front desk's
+// warehouse. nullopt when there is none (or the read fails, which a savepoint keeps from
+// aborting the sale's transaction).
+std::optional<SaleApproval::StockRow> SaleApproval::stockRow(const QString& code,
+                                                             const QString& warehouse) {
+    const QString sql = QStringLiteral("select 货位,数量 from 库存 where 编码=?");
+    QList<QVariantList> rows;
+    try {
+        if (m_isolateSteps) {
+            TransactionGuard savepoint(m_db);
+            rows = m_db.rows(sql, {code});
+            savepoint.commit();
+        } else {
+            rows = m_db.rows(sql, {code});
+        }
+    } catch (const DbError& e) {
+        if (!m_isolateSteps || e.kind() != DbError::Kind::Refused) {
+            throw;
+        }
+        return std::nullopt;
+    }
+    for (const QVariantList& row : rows) {
+        if (rows.size() == 1 || row.value(0).toString().trimmed() == warehouse) {
+            return StockRow{row.value(0).toString(), stored::readNumber(row.value(1)).value_or(0.0),
+                            rows.size() == 1};
+        }
+    }
+    return std::nullopt;
 }
 
 // The quantity of the first matching row (NULL reads as 0); nullopt when there is no row or
@@ -203,14 +250,17 @@ void SaleApproval::bookStockTotals(const QString& code, const ProductRecord& pro
 std::optional<double> SaleApproval::readQuantity(const QString& sql, const QString& code) {
     if (!m_isolateSteps) {
         const auto row = m_db.firstRow(sql, {code});
-        return row ? ProductRecord::number(row->value(0)).value_or(0.0) : std::optional<double>();
+        return row ? stored::readNumber(row->value(0)).value_or(0.0) : std::optional<double>();
     }
     try {
         TransactionGuard savepoint(m_db);
         const auto row = m_db.firstRow(sql, {code});
         savepoint.commit();
-        return row ? ProductRecord::number(row->value(0)).value_or(0.0) : std::optional<double>();
-    } catch (const DbError&) {
+        return row ? stored::readNumber(row->value(0)).value_or(0.0) : std::optional<double>();
+    } catch (const DbError& e) {
+        if (e.kind() != DbError::Kind::Refused) {
+            throw;  // busy, a clash or a lost line: the whole sale is to be tried again
+        }
         return std::nullopt;
     }
 }
@@ -225,40 +275,65 @@ bool SaleApproval::silently(const QString& sql, const QVariantList& params) {
         m_db.write(sql, params);
         savepoint.commit();
         return true;
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        if (e.kind() != DbError::Kind::Refused) {
+            throw;  // busy, a clash or a lost line: the whole sale is to be tried again
+        }
         return false;
     }
 }
 
 double SaleApproval::receivedAmount(const SaleDocumentHeader& header) const {
-    return num::subtract(require(zeroWhenEmpty(header.totalText), QStringLiteral("总金额")),
-                         require(zeroWhenEmpty(header.hiddenAmount), QStringLiteral("本次收款")));
+    return num::subtract(requireOrZero(header.totalText, QStringLiteral("总金额")),
+                         requireOrZero(header.hiddenAmount, QStringLiteral("本次收款")));
 }
 
 void SaleApproval::CreateReceivable(const SaleDocumentHeader& header) {
+    m_db.insert(receivableRow(header));
+}
+
+// 销售应收款表, column by column.
+TableRow SaleApproval::receivableRow(const SaleDocumentHeader& header) {
     const QString date = m_db.dialect().dateParam();
-    m_db.write(
-        QStringLiteral("insert into 销售应收款表(订单号,处理单据,客户名称,应收款编码,发生日期,"
-                       "收款日期,应收款,去零头,已收款,欠款,录入日期,付清状态,发票号)"
-                       " values(?,?,?,?,%1,%1,?,?,?,?,%1,?,?)")
-            .arg(date),
-        {field(header.cardNo), field(header.number), field(header.memberName),
-         MakeStampedNo(QStringLiteral("YS"), m_shortDateFormat, m_now), today(), today(),
-         bound(require(zeroWhenEmpty(header.totalText), QStringLiteral("总金额"))),
-         bound(require(zeroWhenEmpty(header.hiddenAmount), QStringLiteral("本次收款"))),
-         bound(receivedAmount(header)), bound(0), today(), QStringLiteral("已付清"),
-         field(header.invoice)});
+    const QString code =
+        StampedCodeClaim::claim(m_db, QStringLiteral("YS"), m_shortDateFormat, m_now,
+                                QStringLiteral("销售应收款表"), QStringLiteral("应收款编码"));
+    return TableRow(QStringLiteral("销售应收款表"))
+        .set(QStringLiteral("订单号"), stored::trimmed(header.cardNo))
+        .set(QStringLiteral("处理单据"), stored::trimmed(header.number))
+        .set(QStringLiteral("客户名称"), stored::trimmed(header.memberName))
+        .set(QStringLiteral("应收款编码"), code)
+        .set(QStringLiteral("发生日期"), today(), date)
+        .set(QStringLiteral("收款日期"), today(), date)
+        .set(QStringLiteral("应收款"),
+             stored::number(requireOrZero(header.totalText, QStringLiteral("总金额"))))
+        .set(QStringLiteral("去零头"),
+             stored::number(requireOrZero(header.hiddenAmount, QStringLiteral("本次收款"))))
+        .set(QStringLiteral("已收款"), stored::number(receivedAmount(header)))
+        .set(QStringLiteral("欠款"), stored::number(0))
+        .set(QStringLiteral("录入日期"), today(), date)
+        .set(QStringLiteral("付清状态"), QStringLiteral("已付清"))
+        .set(QStringLiteral("发票号"), stored::trimmed(header.invoice));
 }
 
 void SaleApproval::CreateCashReceipt(const SaleDocumentHeader& header, const QString& receiptCode,
                                      const QString& payDestination) {
-    m_db.write(
-        QStringLiteral("insert into 销售收款表(客户名称,收款单编码,收款日期,收款金额,发票号,经手人,"
-                       "收款方式,收款去向,审核标志,备注,处理单号)"
-                       " values(?,?,%1,?,?,?,?,?,?,?,?)")
-            .arg(m_db.dialect().dateParam()),
-        {field(header.memberName), text(receiptCode), today(), bound(receivedAmount(header)),
-         text(header.invoice), field(header.operatorName), QStringLiteral("现金"),
-         text(payDestination), kApproved, QStringLiteral("自动审核生成收款单"),
-         field(header.number)});
+    m_db.insert(receiptRow(header, receiptCode, payDestination));
+}
+
+// 销售收款表, column by column.
+TableRow SaleApproval::receiptRow(const SaleDocumentHeader& header, const QString& receiptCode,
+                                  const QString& payDestination) const {
+    return TableRow(QStringLiteral("销售收款表"))
+        .set(QStringLiteral("客户名称"), stored::trimmed(header.memberName))
+        .set(QStringLiteral("收款单编码"), stored::text(receiptCode))
+        .set(QStringLiteral("收款日期"), today(), m_db.dialect().dateParam())
+        .set(QStringLiteral("收款金额"), stored::number(receivedAmount(header)))
+        .set(QStringLiteral("发票号"), stored::text(header.invoice))
+        .set(QStringLiteral("经手人"), stored::trimmed(header.operatorName))
+        .set(QStringLiteral("收款方式"), QStringLiteral("现金"))
+        .set(QStringLiteral("收款去向"), stored::text(payDestination))
+        .set(QStringLiteral("审核标志"), stored::kApproved)
+        .set(QStringLiteral("备注"), QStringLiteral("自动审核生成收款单"))
+        .set(QStringLiteral("处理单号"), stored::trimmed(header.number));
 }

@@ -7,6 +7,7 @@
 #include <optional>
 
 class Database;
+class TableRow;
 class SaleLines;
 struct ProductRecord;
 struct SaleDocumentHeader;
@@ -25,8 +26,11 @@ public:
     // `now` gives today's short-date text for the dates and the "YS" code.
     SaleApproval(Database& db, QString shortDateFormat, QDateTime now);
 
-    // Throws SaleDocumentError when another till has approved the document meanwhile.
+    // Throws SaleDocumentError when the document is not stored, or no longer open (approved or
+    // deleted at another till meanwhile). Books the stock totals in the 库存 row of the front
+    // desk's warehouse when a product has several.
     void ApproveSaleDocument(const SaleDocumentHeader& header, const SaleLines& lines);
+    // The "YS" code is claimed under the caller's claim lock (StampedCodeClaim).
     void CreateReceivable(const SaleDocumentHeader& header);
     void CreateCashReceipt(const SaleDocumentHeader& header, const QString& receiptCode,
                            const QString& payDestination);
@@ -42,8 +46,19 @@ private:
     void bookLine(const SaleDocumentHeader& header, const SaleLines& lines, int row);
     void bookWarehouse(const QString& table, const QString& code, const ProductRecord& product,
                        double quantity, double value);
-    void bookStockTotals(const QString& code, const ProductRecord& product, double quantity,
-                         double value);
+    struct StockRow {
+        QString warehouse;  // 库存.货位
+        double quantity = 0;
+        bool onlyRow = false;  // the product's only 库存 row
+    };
+    void bookStockTotals(const QString& code, const QString& warehouse,
+                         const ProductRecord& product, double quantity, double value);
+    std::optional<StockRow> stockRow(const QString& code, const QString& warehouse);
+    TableRow movementRow(const QString& warehouse, const QString& code, double quantity,
+                         double value, const QString& date) const;
+    TableRow receivableRow(const SaleDocumentHeader& header);
+    TableRow receiptRow(const SaleDocumentHeader& header, const QString& receiptCode,
+                        const QString& payDestination) const;
     std::optional<double> readQuantity(const QString& sql, const QString& code);
     bool silently(const QString& sql, const QVariantList& params);
     double receivedAmount(const SaleDocumentHeader& header) const;

@@ -1,8 +1,9 @@
 #include "documents/saledocumentwriter.h"
 
-#include "common/makestampedno.h"
 #include "data/database.h"
 #include "data/dberror.h"
+#include "data/sqldialect.h"
+#include "data/storedvalues.h"
 #include "data/transactionguard.h"
 #include "documents/basequantity.h"
 #include "documents/documentfigures.h"
@@ -11,6 +12,7 @@
 #include "documents/saledocumenterror.h"
 #include "documents/saledocumentheader.h"
 #include "documents/salelines.h"
+#include "documents/stampedcodeclaim.h"
 #include "operators/operationlog.h"
 #include "platform/eventlog.h"
 #include "platform/numbers.h"
@@ -20,33 +22,30 @@
 
 namespace {
 
-using documentfigures::bound;
 using documentfigures::require;
-using documentfigures::text;
+using documentfigures::requireOrZero;
 
-// A till that lost the race for a number between its check and its insert (PostgreSQL lets
-// both check before either commits) tries again with a fresh one; this many times at most.
-constexpr int kSaveAttempts = 5;
-// A full day of taken numbers means something else is wrong.
-constexpr int kMaxNumberSteps = 86400;
+// Tills that start documents in the same second claim numbers one after the other; a claim
+// lost to a rival that committed first is tried again with the next number, this often at most.
+constexpr int kClaimAttempts = 20;
 
 const QString kWalkInCode = QStringLiteral("SCPOS01");
 const QString kWalkInName = QStringLiteral("商场POS直接客户");
-const QString kOpen = QStringLiteral("0");
 const QString kImportant = QStringLiteral("重要");
 
-QString zeroWhenEmpty(const QString& value) {
-    const QString trimmed = value.trimmed();
-    return trimmed.isEmpty() ? QStringLiteral("0") : trimmed;
-}
-
-// A header box as stored: trimmed, '' when empty.
-QString field(const QString& box) {
-    return text(box.trimmed());
-}
-
 QString cell(const SaleLines& lines, int row, int column) {
-    return field(lines.cell(row, column));
+    return stored::trimmed(lines.cell(row, column));
+}
+
+// 时间: the date and time the document was started or reopened, as the screen holds them.
+QString startedAt(const SaleDocumentHeader& header) {
+    const QString text =
+        stored::trimmed(header.date) + QLatin1Char(' ') + stored::trimmed(header.time);
+    const QDateTime moment = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    if (!moment.isValid()) {
+        throw SaleDocumentError(QStringLiteral("单据日期时间“%1”无效。").arg(text));
+    }
+    return text;
 }
 
 }  // namespace
@@ -65,39 +64,22 @@ bool SaleDocumentWriter::isDroppedRow(const SaleLines& lines, int row) {
 
 SaveResult SaleDocumentWriter::SaveSaleDocument(SaleDocumentHeader& header, SaleLines& lines,
                                                 const QDateTime& now) {
-    for (int attempt = 1;; ++attempt) {
-        try {
-            return saveOnce(header, lines, now);
-        } catch (const DbError&) {
-            if (!mayRetryWithFreshNumber(header, attempt)) {
-                throw;
-            }
-        }
-    }
-}
-
-bool SaleDocumentWriter::mayRetryWithFreshNumber(const SaleDocumentHeader& header, int attempt) {
-    return header.isNew() && attempt < kSaveAttempts && numberTaken(field(header.number));
-}
-
-SaveResult SaleDocumentWriter::saveOnce(SaleDocumentHeader& header, SaleLines& lines,
-                                        const QDateTime& now) {
     TransactionGuard guard(m_db);
     SaveResult result;
-    result.number = field(header.number);
-    if (header.isNew()) {
-        result.number = freeNumber(result.number, now);
-        result.renumbered = result.number != header.number.trimmed();
-    }
+    result.number = stored::trimmed(header.number);
     const QVector<LinePlan> plans = planLines(lines);
-    writeLog(header, result.number, now);
-    if (!header.isNew() && !result.number.isEmpty() && !removeStoredRows(result.number)) {
-        result.outcome = SaveOutcome::ApprovedElsewhere;
-        return result;
+    result.droppedRows = droppedRows(plans);
+    result.storedTotal = storedTotal(header, plans);
+    if (!header.isNew()) {
+        writeLog(header, result.number, now);
+        if (!result.number.isEmpty() && !removeStoredRows(result.number)) {
+            result.outcome = SaveOutcome::ApprovedElsewhere;
+            return result;
+        }
     }
     const QString discount =
         header.memberDiscount.trimmed().isEmpty() ? QStringLiteral("0") : header.memberDiscount;
-    result.outcome = storeRows(header, lines, plans, result.number, discount, now);
+    result.outcome = storeRows(header, lines, plans, result, discount, now);
     guard.commit();
     logSave(header, result, plans);
     applyPlan(lines, plans);
@@ -106,16 +88,26 @@ SaveResult SaleDocumentWriter::saveOnce(SaleDocumentHeader& header, SaleLines& l
     return result;
 }
 
-// The header, the lines and the receipt body beside them. A document none of whose lines
-// could be stored loses its header again.
+// The header, the lines and the receipt body beside them. A new document's header claims its
+// number first, so the log and the lines carry the number it got. A document none of whose
+// lines could be stored loses its header again.
 SaveOutcome SaleDocumentWriter::storeRows(const SaleDocumentHeader& header, const SaleLines& lines,
-                                          const QVector<LinePlan>& plans, const QString& number,
+                                          const QVector<LinePlan>& plans, SaveResult& result,
                                           const QString& discount, const QDateTime& now) {
     ReceiptFile receipt(m_station.accountSetFolder + ReceiptFile::kFileName);
+    if (header.isNew()) {
+        const QString screenNumber = result.number;
+        result.number =
+            claimNumber(headerRow(header, screenNumber, result.storedTotal), screenNumber);
+        result.renumbered = result.number != screenNumber;
+        writeLog(header, result.number, now);
+    } else {
+        m_db.insert(headerRow(header, result.number, result.storedTotal));
+    }
+    const QString& number = result.number;
     if (!receipt.begin(receiptHeading(header, number, now))) {
         throw receiptError();
     }
-    insertHeader(header, number, now);
     for (const LinePlan& plan : plans) {
         if (!plan.dropped && insertLine(header, number, lines, plan)) {
             receipt.item(cell(lines, plan.row, SaleLines::Name),
@@ -129,7 +121,7 @@ SaveOutcome SaleDocumentWriter::storeRows(const SaleDocumentHeader& header, cons
         m_db.write(QStringLiteral("delete from 销售主 where 单号=?"), {number});
         outcome = SaveOutcome::Emptied;
     }
-    receipt.end(header.totalText, discount);
+    receipt.end(result.droppedRows.isEmpty() ? header.totalText : result.storedTotal, discount);
     if (!receipt.ok()) {
         throw receiptError();
     }
@@ -141,23 +133,26 @@ SaleDocumentError SaleDocumentWriter::receiptError() const {
                                  .arg(m_station.accountSetFolder + ReceiptFile::kFileName));
 }
 
-bool SaleDocumentWriter::numberTaken(const QString& number) {
-    return m_db.exists(QStringLiteral("select 1 from 销售主 where 单号=?"
-                                      " union all select 1 from 销售子 where 单号=?"),
-                       {number, number});
-}
-
-QString SaleDocumentWriter::freeNumber(const QString& number, const QDateTime& now) {
-    QString candidate = number;
-    QDateTime stamp = now;
-    for (int step = 0; step < kMaxNumberSteps; ++step) {
-        if (!numberTaken(candidate)) {
+// Inserts the header under the screen's number, or under the next free one of its stamp.
+// Each try is one insert that the key of 销售主 lets through or turns away, and one read of the
+// highest number of the stamp when it was turned away.
+QString SaleDocumentWriter::claimNumber(const TableRow& header, const QString& screenNumber) {
+    const QString claim = m_db.dialect().ignoringDuplicates(header.insertSql());
+    QVariantList values = header.values();
+    QString candidate = screenNumber;
+    for (int attempt = 0; attempt < kClaimAttempts; ++attempt) {
+        values[0] = candidate;  // 单号, the header row's first column
+        if (m_db.write(claim, values) == 1) {
             return candidate;
         }
-        candidate = MakeStampedNo(QStringLiteral("POS"), m_station.shortDateFormat, stamp);
-        stamp = stamp.addSecs(1);
+        candidate = StampedCodeClaim::nextAfter(m_db, screenNumber, QStringLiteral("销售主"),
+                                                QStringLiteral("单号"));
+        if (candidate.isEmpty()) {
+            break;
+        }
     }
-    throw SaleDocumentError(QStringLiteral("找不到可用的单号。"));
+    throw SaleDocumentError(
+        QStringLiteral("单号 %1 及其后续单号都已被占用，请稍后再试。").arg(screenNumber));
 }
 
 QVector<SaleDocumentWriter::LinePlan> SaleDocumentWriter::planLines(const SaleLines& lines) {
@@ -165,7 +160,9 @@ QVector<SaleDocumentWriter::LinePlan> SaleDocumentWriter::planLines(const SaleLi
     for (int row = 1; row <= lines.lastRow(); ++row) {
         LinePlan plan;
         plan.row = row;
-        plan.product = ProductRecord::find(m_db, cell(lines, row, SaleLines::Code));
+        const QString code = cell(lines, row, SaleLines::Code);
+        plan.hasCode = !code.isEmpty() && !isDroppedRow(lines, row);
+        plan.product = ProductRecord::find(m_db, code);
         plan.dropped = !plan.product || !plan.product->active;
         plan.amount = plan.dropped ? QStringLiteral("0") : cell(lines, row, SaleLines::Amount);
         if (plan.amount.isEmpty()) {
@@ -184,9 +181,34 @@ void SaleDocumentWriter::logSave(const SaleDocumentHeader& header, const SaveRes
     eventlog::info(
         QStringLiteral("sale"),
         QStringLiteral("saved %1 total %2 lines %3%4 operator %5")
-            .arg(result.number, zeroWhenEmpty(header.totalText))
+            .arg(result.number, result.storedTotal)
             .arg(stored)
             .arg(header.isNew() ? QString() : QStringLiteral(" (reopened)"), header.signedOnNo));
+}
+
+// The screen's total, or, when lines are dropped, the total of the lines that are stored.
+QString SaleDocumentWriter::storedTotal(const SaleDocumentHeader& header,
+                                        const QVector<LinePlan>& plans) {
+    double total = 0;
+    bool dropped = false;
+    for (const LinePlan& plan : plans) {
+        if (plan.dropped) {
+            dropped = dropped || plan.hasCode;
+        } else {
+            total = num::add(total, require(plan.amount, QStringLiteral("金额")));
+        }
+    }
+    return dropped ? num::general(total) : stored::zeroWhenEmpty(header.totalText);
+}
+
+QVector<int> SaleDocumentWriter::droppedRows(const QVector<LinePlan>& plans) {
+    QVector<int> rows;
+    for (const LinePlan& plan : plans) {
+        if (plan.dropped && plan.hasCode) {
+            rows.append(plan.row);
+        }
+    }
+    return rows;
 }
 
 void SaleDocumentWriter::writeLog(const SaleDocumentHeader& header, const QString& number,
@@ -200,7 +222,8 @@ void SaleDocumentWriter::writeLog(const SaleDocumentHeader& header, const QStrin
 // Deletes the stored rows of a reopened document, as long as it is still open. A header that
 // survives the conditional delete was approved by another till: nothing may replace it.
 bool SaleDocumentWriter::removeStoredRows(const QString& number) {
-    m_db.write(QStringLiteral("delete from 销售主 where 单号=? and 审核标志=?"), {number, kOpen});
+    m_db.write(QStringLiteral("delete from 销售主 where 单号=? and 审核标志=?"),
+               {number, stored::kOpen});
     if (m_db.exists(QStringLiteral("select 1 from 销售主 where 单号=?"), {number})) {
         return false;
     }
@@ -223,54 +246,82 @@ ReceiptHeading SaleDocumentWriter::receiptHeading(const SaleDocumentHeader& head
     return heading;
 }
 
-void SaleDocumentWriter::insertHeader(const SaleDocumentHeader& header, const QString& number,
-                                      const QDateTime& now) {
-    const double total = require(zeroWhenEmpty(header.totalText), QStringLiteral("总金额"));
-    const double received = require(zeroWhenEmpty(header.hiddenAmount), QStringLiteral("本次收款"));
-    const double quantity =
-        require(zeroWhenEmpty(header.quantityTotal), QStringLiteral("数量合计"));
-    const bool paid = num::general(total) == num::general(received);
+// 销售主, column by column.
+TableRow SaleDocumentWriter::headerRow(const SaleDocumentHeader& header, const QString& number,
+                                       const QString& total) const {
+    const double amount = require(total, QStringLiteral("总金额"));
+    const double received = requireOrZero(header.hiddenAmount, QStringLiteral("本次收款"));
+    const double quantity = requireOrZero(header.quantityTotal, QStringLiteral("数量合计"));
+    const bool paid = num::general(amount) == num::general(received);
     const SqlDialect& dialect = m_db.dialect();
-    m_db.write(
-        QStringLiteral("insert into 销售主(单号,发票号,货位,客户编码,客户名称,数量合计,金额合计,"
-                       "审核标志,日期,时间,操作员,业务员,帐户,本次收款,摘要,备注,预发生款,"
-                       "发票号码,结算标志) values(?,?,?,?,?,?,?,?,%1,%2,?,?,?,?,?,?,?,?,?)")
-            .arg(dialect.dateParam(), dialect.dateTimeParam()),
-        {text(number), field(header.cardNo), field(header.warehouseBox), kWalkInCode, kWalkInName,
-         bound(quantity), bound(total), kOpen, field(header.date),
-         now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), field(header.operatorName),
-         field(header.salesperson), field(header.account), bound(received), field(header.summary),
-         field(header.remark), bound(0), field(header.invoice),
-         paid ? QStringLiteral("已付清") : QStringLiteral("未付清")});
+    return TableRow(QStringLiteral("销售主"))
+        .set(QStringLiteral("单号"), stored::text(number))
+        .set(QStringLiteral("发票号"), stored::trimmed(header.cardNo))
+        .set(QStringLiteral("货位"), stored::trimmed(header.warehouseBox))
+        .set(QStringLiteral("客户编码"), kWalkInCode)
+        .set(QStringLiteral("客户名称"), kWalkInName)
+        .set(QStringLiteral("数量合计"), stored::number(quantity))
+        .set(QStringLiteral("金额合计"), stored::number(amount))
+        .set(QStringLiteral("审核标志"), stored::kOpen)
+        .set(QStringLiteral("日期"), stored::trimmed(header.date), dialect.dateParam())
+        .set(QStringLiteral("时间"), startedAt(header), dialect.dateTimeParam())
+        .set(QStringLiteral("操作员"), stored::trimmed(header.operatorName))
+        .set(QStringLiteral("业务员"), stored::trimmed(header.salesperson))
+        .set(QStringLiteral("帐户"), stored::trimmed(header.account))
+        .set(QStringLiteral("本次收款"), stored::number(received))
+        .set(QStringLiteral("摘要"), stored::trimmed(header.summary))
+        .set(QStringLiteral("备注"), stored::trimmed(header.remark))
+        .set(QStringLiteral("预发生款"), stored::number(0))
+        .set(QStringLiteral("发票号码"), stored::trimmed(header.invoice))
+        .set(QStringLiteral("结算标志"),
+             paid ? QStringLiteral("已付清") : QStringLiteral("未付清"));
+}
+
+// 销售子, column by column, for one grid row.
+TableRow SaleDocumentWriter::lineRow(const SaleDocumentHeader& header, const QString& number,
+                                     const SaleLines& lines, const LinePlan& plan,
+                                     double baseQuantity) const {
+    const int row = plan.row;
+    const QString unit = stored::text(lines.cell(row, SaleLines::Unit));
+    const QString storedUnit = unit.trimmed() == QStringLiteral("件") ? QStringLiteral("个") : unit;
+    return TableRow(QStringLiteral("销售子"))
+        .set(QStringLiteral("序号"), QString::number(row))
+        .set(QStringLiteral("单号"), stored::text(number))
+        .set(QStringLiteral("编码"), cell(lines, row, SaleLines::Code))
+        .set(QStringLiteral("品名"), cell(lines, row, SaleLines::Name))
+        .set(QStringLiteral("单位"), storedUnit)
+        .set(QStringLiteral("售价"), stored::number(0))
+        .set(QStringLiteral("数量"), stored::number(baseQuantity))
+        .set(QStringLiteral("金额"), stored::number(require(plan.amount, QStringLiteral("金额"))))
+        .set(QStringLiteral("大单位"), stored::trimmed(unit))
+        .set(QStringLiteral("件数量"),
+             stored::number(require(cell(lines, row, SaleLines::Quantity), QStringLiteral("数量"))))
+        .set(QStringLiteral("进率"),
+             stored::number(require(cell(lines, row, SaleLines::Discount), QStringLiteral("折扣"))))
+        .set(QStringLiteral("件售价"),
+             stored::number(require(cell(lines, row, SaleLines::Price), QStringLiteral("售价"))))
+        .set(QStringLiteral("原售价"), stored::number(0))
+        .set(QStringLiteral("出货仓库"), stored::trimmed(header.posWarehouse))
+        .set(QStringLiteral("备注"), cell(lines, row, SaleLines::Remark))
+        .set(QStringLiteral("成本价"), stored::number(plan.product->costPrice))
+        .set(QStringLiteral("客户编码"), stored::trimmed(header.memberLevel));
 }
 
 bool SaleDocumentWriter::insertLine(const SaleDocumentHeader& header, const QString& number,
                                     const SaleLines& lines, const LinePlan& plan) {
     const int row = plan.row;
     const QString code = cell(lines, row, SaleLines::Code);
-    const auto& product = plan.product;
-    if (code.isEmpty() || !product) {
+    if (code.isEmpty() || !plan.product) {
         return false;
     }
-    const QString unit = text(lines.cell(row, SaleLines::Unit));
     QString error;
     const auto base =
-        BaseQuantity::of(unit, cell(lines, row, SaleLines::Quantity), product->units, &error);
+        BaseQuantity::of(lines.cell(row, SaleLines::Unit), cell(lines, row, SaleLines::Quantity),
+                         plan.product->units, &error);
     if (!base) {
         throw SaleDocumentError(QStringLiteral("第%1行（%2）：%3").arg(row).arg(code, error));
     }
-    const QString storedUnit = unit.trimmed() == QStringLiteral("件") ? QStringLiteral("个") : unit;
-    m_db.write(
-        QStringLiteral("insert into 销售子(序号,单号,编码,品名,单位,售价,数量,金额,大单位,件数量,"
-                       "进率,件售价,原售价,出货仓库,备注,成本价,客户编码)"
-                       " values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-        {QString::number(row), text(number), code, cell(lines, row, SaleLines::Name), storedUnit,
-         bound(0), bound(*base), bound(require(plan.amount, QStringLiteral("金额"))), field(unit),
-         bound(require(cell(lines, row, SaleLines::Quantity), QStringLiteral("数量"))),
-         bound(require(cell(lines, row, SaleLines::Discount), QStringLiteral("折扣"))),
-         bound(require(cell(lines, row, SaleLines::Price), QStringLiteral("售价"))), bound(0),
-         field(header.posWarehouse), cell(lines, row, SaleLines::Remark), bound(product->costPrice),
-         field(header.memberLevel)});
+    m_db.insert(lineRow(header, number, lines, plan, *base));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/tablerow.h"
 #include "documents/documentstation.h"
 #include "documents/productrecord.h"
 #include "documents/saledocumenterror.h"
@@ -26,6 +27,12 @@ struct SaveResult {
     SaveOutcome outcome = SaveOutcome::Saved;
     QString number;           // the number the document is stored under
     bool renumbered = false;  // a new document's number was taken and was replaced
+    // Grid rows with a product code that were not stored (the product is gone or retired),
+    // in grid order; the empty input line is not among them.
+    QVector<int> droppedRows;
+    // The total of the lines stored (销售主.金额合计), in the shortest general form: what the
+    // settlement is to charge. Equals the screen's total when no line was dropped.
+    QString storedTotal;
 };
 
 // SaveSaleDocument: writes the sale on the screen as one 销售主 row and its 销售子 rows, with
@@ -33,11 +40,17 @@ struct SaveResult {
 // transaction: a failure or a crash leaves the database as it was before the save.
 //
 // Lines whose product is gone or retired are dropped (columns 1 to 8 become "0" on the screen
-// once the save has committed); the empty input line at the end is dropped the same way. A
-// reopened document (DocEditMode "1") replaces its stored rows under the same number, unless
-// another till has approved it meanwhile. A new document whose number is already stored gets
-// a fresh "POS" number of the same form, a second later each time until one is free; the
-// header then carries the number the document was stored under.
+// once the save has committed); the empty input line at the end is dropped the same way. When
+// lines are dropped, 金额合计 is the total of the lines stored. A reopened document
+// (DocEditMode "1") replaces its stored rows under the same number, unless another till has
+// approved it meanwhile.
+//
+// A new document claims its number by inserting its header under it: the number the screen
+// made at the document's start, or, when another till holds that one, the same stamp followed
+// by three digits, the next after the highest such number stored (POS20240105143025 is
+// followed by POS20240105143025001, 002, ...; StampedCodeClaim). The key of 销售主 decides
+// between tills claiming at once; the loser of such a race takes the next one. The header then
+// carries the number the document was stored under.
 //
 // Throws DbError when a statement is refused and SaleDocumentError when a figure or a unit
 // conversion cannot be read or the receipt file cannot be written; nothing is stored then.
@@ -54,28 +67,30 @@ private:
     struct LinePlan {
         int row = 0;
         bool dropped = false;
-        QString amount;  // column 6, "0.00" when empty
+        bool hasCode = false;  // column 1 holds a code (not the empty input line)
+        QString amount;        // column 6, "0.00" when empty
         // Read once while planning and stored from: nothing the save writes changes it.
         std::optional<ProductRecord> product;
     };
 
-    SaveResult saveOnce(SaleDocumentHeader& header, SaleLines& lines, const QDateTime& now);
     SaveOutcome storeRows(const SaleDocumentHeader& header, const SaleLines& lines,
-                          const QVector<LinePlan>& plans, const QString& number,
+                          const QVector<LinePlan>& plans, SaveResult& result,
                           const QString& discount, const QDateTime& now);
     SaleDocumentError receiptError() const;
-    bool mayRetryWithFreshNumber(const SaleDocumentHeader& header, int attempt);
-    bool numberTaken(const QString& number);
-    QString freeNumber(const QString& number, const QDateTime& now);
+    QString claimNumber(const TableRow& header, const QString& screenNumber);
     QVector<LinePlan> planLines(const SaleLines& lines);
+    static QString storedTotal(const SaleDocumentHeader& header, const QVector<LinePlan>& plans);
+    static QVector<int> droppedRows(const QVector<LinePlan>& plans);
     void writeLog(const SaleDocumentHeader& header, const QString& number, const QDateTime& now);
     static void logSave(const SaleDocumentHeader& header, const SaveResult& result,
                         const QVector<LinePlan>& plans);
     bool removeStoredRows(const QString& number);
     ReceiptHeading receiptHeading(const SaleDocumentHeader& header, const QString& number,
                                   const QDateTime& now) const;
-    void insertHeader(const SaleDocumentHeader& header, const QString& number,
-                      const QDateTime& now);
+    TableRow headerRow(const SaleDocumentHeader& header, const QString& number,
+                       const QString& total) const;
+    TableRow lineRow(const SaleDocumentHeader& header, const QString& number,
+                     const SaleLines& lines, const LinePlan& plan, double baseQuantity) const;
     bool insertLine(const SaleDocumentHeader& header, const QString& number, const SaleLines& lines,
                     const LinePlan& plan);
     static void applyPlan(SaleLines& lines, const QVector<LinePlan>& plans);

@@ -1,16 +1,19 @@
 #include "documents/settlementbooking.h"
 
-#include "common/makestampedno.h"
 #include "data/database.h"
+#include "data/sqldialect.h"
+#include "data/storedvalues.h"
+#include "data/tablerow.h"
 #include "documents/documentfigures.h"
-#include "documents/productrecord.h"
 #include "documents/saledocumenterror.h"
+#include "documents/stampedcodeclaim.h"
 #include "platform/numbers.h"
 
 namespace {
 
-using documentfigures::bound;
 using documentfigures::require;
+
+const QString kCardTooLow = QStringLiteral("会员卡账号余额不足!请充值");
 
 }  // namespace
 
@@ -29,32 +32,57 @@ SettlementBooked SettlementBooking::book(const QString& settlementDocNo,
         throw SaleDocumentError(QStringLiteral("所收款不能小于应收金额!"));
     }
     SettlementBooked booked;
-    booked.receiptCode = MakeStampedNo(QStringLiteral("SK"), m_shortDateFormat, m_now);
+    booked.receiptCode =
+        StampedCodeClaim::claim(m_db, QStringLiteral("SK"), m_shortDateFormat, m_now,
+                                QStringLiteral("现金明细表"), QStringLiteral("编码"));
     booked.payDestination = request.account;
-    const double balanceAfter = num::add(balanceOf(account), due);
-    m_db.write(
-        QStringLiteral("insert into 现金明细表(自动编码,编码,日期,业务类型,贷方发生,借方发生,余额,"
-                       "票据号码,备注,审核状态) values(?,?,%1,?,?,?,?,?,?,?)")
-            .arg(m_db.dialect().dateParam()),
-        {MakeStampedNo(QStringLiteral("ZDBM"), m_shortDateFormat, m_now), booked.receiptCode,
-         m_now.date().toString(m_shortDateFormat), QStringLiteral("销售收款出入"), bound(0),
-         bound(due), bound(balanceAfter), QStringLiteral(""), account, QStringLiteral("1")});
-    m_db.write(QStringLiteral("update 银行帐户表 set 期未额=期未额+%1 where 账户名称=?")
-                   .arg(m_db.dialect().numericParam()),
-               {bound(due), account});
+    const double balanceAfter = raiseBalance(account, due);
+    m_db.insert(journalRow(booked.receiptCode, account, due, balanceAfter));
     if (request.cardPayment) {
-        booked.points = documentPoints(documentfigures::text(settlementDocNo.trimmed()));
+        booked.points = documentPoints(stored::text(settlementDocNo.trimmed()));
         chargeCard(request.cardNo.trimmed(), paid, booked.points);
     }
     return booked;
 }
 
-// The balance before this settlement. An account without a balance row, or with none stored,
-// cannot take the cash: the settlement stops before anything is booked.
-double SettlementBooking::balanceOf(const QString& account) {
-    const auto stored =
-        m_db.scalar(QStringLiteral("select 期未额 from 银行帐户表 where 账户名称=?"), {account});
-    const auto balance = stored ? ProductRecord::number(*stored) : std::nullopt;
+// 现金明细表, column by column.
+TableRow SettlementBooking::journalRow(const QString& receiptCode, const QString& account,
+                                       double due, double balanceAfter) {
+    const QString autoCode =
+        StampedCodeClaim::claim(m_db, QStringLiteral("ZDBM"), m_shortDateFormat, m_now,
+                                QStringLiteral("现金明细表"), QStringLiteral("自动编码"));
+    return TableRow(QStringLiteral("现金明细表"))
+        .set(QStringLiteral("自动编码"), autoCode)
+        .set(QStringLiteral("编码"), receiptCode)
+        .set(QStringLiteral("日期"), m_now.date().toString(m_shortDateFormat),
+             m_db.dialect().dateParam())
+        .set(QStringLiteral("业务类型"), QStringLiteral("销售收款出入"))
+        .set(QStringLiteral("贷方发生"), stored::number(0))
+        .set(QStringLiteral("借方发生"), stored::number(due))
+        .set(QStringLiteral("余额"), stored::number(balanceAfter))
+        .set(QStringLiteral("票据号码"), QStringLiteral(""))
+        .set(QStringLiteral("备注"), account)
+        .set(QStringLiteral("审核状态"), QStringLiteral("1"));
+}
+
+// Raises the account's balance by the amount due and hands back the balance after it, read
+// by the same statement (or right after it, in the same transaction), so the journal row
+// carries this sale's own balance whatever the other tills book meanwhile. An account without
+// a balance row, or with none stored, cannot take the cash.
+double SettlementBooking::raiseBalance(const QString& account, double due) {
+    const SqlDialect& dialect = m_db.dialect();
+    const QString update = QStringLiteral("update 银行帐户表 set 期未额=期未额+%1 where 账户名称=?")
+                               .arg(dialect.numericParam());
+    const QVariantList params = {stored::number(due), account};
+    const QString returning = dialect.returning(QStringLiteral("期未额"));
+    std::optional<QVariant> after;
+    if (!returning.isEmpty()) {
+        after = m_db.scalar(update + returning, params);
+    } else if (m_db.write(update, params) > 0) {
+        after = m_db.scalar(QStringLiteral("select 期未额 from 银行帐户表 where 账户名称=?"),
+                            {account});
+    }
+    const auto balance = after ? stored::readNumber(*after) : std::nullopt;
     if (!balance) {
         throw SaleDocumentError(QStringLiteral("收款去向“%1”没有期末余额。").arg(account));
     }
@@ -72,14 +100,21 @@ QString SettlementBooking::documentPoints(const QString& settlementDocNo) {
                        " group by 销售子.编码,商品.积分) b")
             .arg(perProduct),
         {settlementDocNo});
-    const auto value = points ? ProductRecord::number(*points) : std::nullopt;
+    const auto value = points ? stored::readNumber(*points) : std::nullopt;
     return num::general(value.value_or(0.0));
 }
 
+// The card pays only while its stored value covers the amount, checked by the update itself:
+// two tills charging the same card at once can never take it below what it holds.
 void SettlementBooking::chargeCard(const QString& cardNo, double paid, const QString& points) {
     const QString number = m_db.dialect().numericParam();
-    m_db.write(QStringLiteral("update 会员 set 购物目的=购物目的-%1,邮编=邮编+%1 where 卡号=?")
-                   .arg(number),
-               {bound(paid), bound(require(points, QStringLiteral("积分"))),
-                documentfigures::text(cardNo)});
+    const int charged = m_db.write(
+        QStringLiteral(
+            "update 会员 set 购物目的=购物目的-%1,邮编=邮编+%1 where 卡号=? and 购物目的>=%1")
+            .arg(number),
+        {stored::number(paid), stored::number(require(points, QStringLiteral("积分"))),
+         stored::text(cardNo), stored::number(paid)});
+    if (charged != 1) {
+        throw SaleDocumentError(kCardTooLow);
+    }
 }

@@ -6,12 +6,18 @@
 #include <QString>
 
 class Database;
+class TableRow;
 
 // The database side of a confirmed cash settlement: the cash-journal row, the receiving
 // account's balance raised by the amount due, and for a member-card payment the card charged
 // with the amount paid and credited with the document's points. Runs inside the caller's
-// transaction (CompletedSale). Throws DbError or SaleDocumentError (no account, no balance
-// row, a figure that is not a number, paid less than due).
+// transaction (CompletedSale), which holds the claim lock for the "SK" and "ZDBM" codes.
+// Throws DbError or SaleDocumentError (no account, no balance row, a figure that is not a
+// number, paid less than due, a card whose stored value does not cover the amount paid:
+// "会员卡账号余额不足!请充值").
+//
+// The journal's 余额 is the account's balance after this settlement's own raise, read by the
+// raise itself.
 //
 // Points: the document's lines grouped by product; a product whose 积分 is 0 earns its amount,
 // any other earns its amount divided by 积分 with the fraction dropped (on every engine). When
@@ -25,7 +31,9 @@ public:
     QString documentPoints(const QString& settlementDocNo);
 
 private:
-    double balanceOf(const QString& account);
+    double raiseBalance(const QString& account, double due);
+    TableRow journalRow(const QString& receiptCode, const QString& account, double due,
+                        double balanceAfter);
     void chargeCard(const QString& cardNo, double paid, const QString& points);
 
     Database& m_db;

@@ -1,17 +1,16 @@
 #include "documents/settlementcard.h"
 
 #include "data/database.h"
-#include "documents/opendocuments.h"
-#include "documents/productrecord.h"
+#include "data/storedvalues.h"
 #include "platform/numbers.h"
 
 #include <QSqlQuery>
 
 namespace {
 
-QString balanceText(const QVariant& stored) {
-    const auto number = ProductRecord::number(stored);
-    return number ? num::general(*number) : OpenDocuments::storedText(stored);
+QString balanceText(const QVariant& value) {
+    const auto number = stored::readNumber(value);
+    return number ? num::general(*number) : stored::readText(value);
 }
 
 }  // namespace

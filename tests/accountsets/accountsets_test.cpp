@@ -189,7 +189,7 @@ TEST_F(AccountSetsTest, OpeningTheDemoUsesTheProgramFolderWhateverItsStoredPath)
     ASSERT_EQ(fixture.context().data, sets.data());
     ASSERT_TRUE(sets.data());
     EXPECT_EQ(sets.data()->accountSetFolder(), fixture.demoFolder());
-    EXPECT_TRUE(sets.data()->db().hasTable(QStringLiteral("商品")));
+    EXPECT_TRUE(sets.data()->ADOConnection1().hasTable(QStringLiteral("商品")));
     EXPECT_TRUE(messages.all().isEmpty());
 }
 

@@ -12,8 +12,8 @@ class TdataTest : public EngineTest {};
 TEST_P(TdataTest, OpensTheBusinessDatabaseThroughTheDataSource) {
     ProgramFolderFixture fixture(engine());
     Tdata& data = fixture.openData();
-    EXPECT_TRUE(data.db().exists(QStringLiteral("select 工号 from 权限密码 where 工号=?"),
-                                 {QStringLiteral("888")}));
+    EXPECT_TRUE(data.ADOConnection1().exists(
+        QStringLiteral("select 工号 from 权限密码 where 工号=?"), {QStringLiteral("888")}));
 }
 
 TEST_P(TdataTest, ServerReadsDatesInTheStationsShortDateForm) {
@@ -24,13 +24,13 @@ TEST_P(TdataTest, ServerReadsDatesInTheStationsShortDateForm) {
     for (const auto& c : cases) {
         ProgramFolderFixture fixture(engine());
         fixture.context().station.shortDateFormat = QString::fromLatin1(c.format);
-        Database& db = fixture.openData().db();
+        Database& db = fixture.openData().ADOConnection1();
         db.exec(
             QStringLiteral("insert into 库存3(货位,金额,日期,标记,数量,编码) values(?,?,?,?,?,?)"),
             {QStringLiteral("门店仓库"), 0, QString::fromLatin1(c.written), 0, 0,
              QStringLiteral("A")});
         const QString stored = db.scalar(QStringLiteral("select 日期 from 库存3"))->toString();
-        if (db.dialect().isPostgres()) {
+        if (engine() == Engine::Postgres) {
             EXPECT_TRUE(stored.startsWith(QStringLiteral("2024-01-05"))) << c.format;
         } else {
             // SQLite keeps the text as the station wrote it.

@@ -2,6 +2,7 @@
 #include "support/pseudoterminal.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -172,6 +173,52 @@ TEST_F(CustomerDisplayTest, PortIsHeldUntilReleased) {
     other.ShowOnCustomerDisplay(QStringLiteral("1"), QStringLiteral("4"));
     const QByteArray expected = frames("1", '4');
     EXPECT_EQ(lines[2]->read(expected.size()).toHex(' '), expected.toHex(' '));
+}
+
+}  // namespace
+
+namespace {
+
+// Nobody reads the display's line: the frames fill its buffer. Selling goes on at once, the
+// stall is reported once, and the frames go out again once the line is read.
+TEST_F(CustomerDisplayTest, StalledLineIsReportedOnceAndNeverHoldsTheTill) {
+    QStringList reports;
+    QElapsedTimer clock;
+    {
+        CustomerDisplay display(station);
+        display.onStall([&reports](const QString& text) { reports << text; });
+        ASSERT_TRUE(display.com_init(1, 2400));
+        clock.start();
+        // Far more than a pseudo-terminal buffers.
+        for (int i = 0; i < 20000 && !display.stalled(); ++i) {
+            display.ShowOnCustomerDisplay(QStringLiteral("12345.67"), QStringLiteral("1"));
+        }
+        ASSERT_TRUE(display.stalled());
+        const qint64 toStall = clock.elapsed();
+        clock.restart();
+        for (int i = 0; i < 1000; ++i) {
+            display.ShowOnCustomerDisplay(QStringLiteral("1"), QStringLiteral("2"));
+        }
+        EXPECT_LT(clock.elapsed(), 1000) << "a stalled line is passed over without waiting";
+        EXPECT_LT(toStall, 5000);
+        EXPECT_EQ(reports.size(), 1);
+        EXPECT_TRUE(reports.value(0).contains(lines[0]->path()));
+
+        // The display reads again: the next update reaches it whole.
+        lines[0]->discardPending();
+        display.ShowOnCustomerDisplay(QStringLiteral("8.8"), QStringLiteral("3"));
+        EXPECT_FALSE(display.stalled());
+        const QByteArray expected = frames("8.8", '3');
+        EXPECT_TRUE(lines[0]->readThrough(expected).endsWith(expected));
+
+        // Released while nobody reads: the release does not wait for the line to empty.
+        for (int i = 0; i < 20000 && !display.stalled(); ++i) {
+            display.ShowOnCustomerDisplay(QStringLiteral("12345.67"), QStringLiteral("1"));
+        }
+        clock.restart();
+    }
+    EXPECT_LT(clock.elapsed(), 2 * CustomerDisplay::kReleaseWaitMs);
+    EXPECT_EQ(reports.size(), 1) << "reported once per run";
 }
 
 }  // namespace

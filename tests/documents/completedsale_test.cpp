@@ -341,3 +341,178 @@ TEST_P(CompletedSaleTest, ARefusedStatementIsLoggedWithItsText) {
 INSTANTIATE_TEST_SUITE_P(Engines, CompletedSaleTest, kAllEngines, engineName);
 
 }  // namespace
+
+namespace {
+
+// What a refused completion must have left: the document as it was, no money moved, no stock.
+class CompletionRefusedTest : public CompletedSaleTest {
+protected:
+    void expectNothingBooked() {
+        EXPECT_TRUE(journal().isEmpty());
+        EXPECT_EQ(balance(), "1000");
+        EXPECT_EQ(card(), (QStringList{"100", "10"}));
+        EXPECT_TRUE(receivables().isEmpty());
+        EXPECT_TRUE(receipts().isEmpty());
+        EXPECT_EQ(bench->stock("P02"),
+                  (QList<QStringList>{{"50", "150", ""}, {"50", "150", ""}, {"50", "150", ""}}));
+        EXPECT_EQ(bench->db().transactionDepth(), 0);
+    }
+};
+
+TEST_P(CompletionRefusedTest, NoBookingWithoutItsStoredOpenDocument) {
+    const struct {
+        const char* what;
+        QString meanwhile;  // what another till did to the stored document
+        QList<QStringList> rows;
+        QString message;
+    } cases[] = {
+        {"voided at another till",
+         QStringLiteral("delete from 销售主 where 单号='%1'"),
+         {{"P02", "个", "1", "1.00", "25.00", "25.00", "面包", ""}},
+         QStringLiteral("没有保存")},
+        {"approved at another till",
+         QStringLiteral("update 销售主 set 审核标志='1' where 单号='%1'"),
+         {{"P02", "个", "1", "1.00", "25.00", "25.00", "面包", ""}},
+         QStringLiteral("已由其他收银台审核")},
+        {"every line retired, so no header was stored",
+         QString(),
+         {{"P40", "个", "1", "1.00", "25.00", "25.00", "旧货", ""}},
+         QStringLiteral("没有保存")},
+    };
+    for (const auto& c : cases) {
+        bench->db().exec(QStringLiteral("delete from 销售主"));
+        bench->db().exec(QStringLiteral("delete from 销售子"));
+        SaleLines lines;
+        SaleDocumentHeader header = saved(lines, "25", c.rows);
+        if (!c.meanwhile.isEmpty()) {
+            auto otherTill = bench->fixture.openBusinessDatabase();
+            otherTill->exec(c.meanwhile.arg(kNumber));
+        }
+        try {
+            bench->complete(header, lines, SaleBench::cash(header));
+            ADD_FAILURE() << c.what << ": booked";
+        } catch (const SaleDocumentError& e) {
+            EXPECT_TRUE(e.message().contains(c.message))
+                << c.what << ": " << e.message().toStdString();
+        }
+        expectNothingBooked();
+    }
+}
+
+// The card's stored value is checked by the charge itself: a card that does not hold the amount
+// paid refuses the whole sale with the settlement's own message.
+TEST_P(CompletionRefusedTest, CardThatDoesNotCoverTheAmountRefusesTheSale) {
+    SaleLines lines;
+    SaleDocumentHeader header =
+        saved(lines, "150", {{"P02", "个", "1", "1.00", "150.00", "150.00", "面包", ""}});
+    SettlementRequest request = SaleBench::cash(header);
+    request.cardPayment = true;
+    request.cardNo = QStringLiteral("8001");
+    try {
+        bench->complete(header, lines, request);
+        ADD_FAILURE() << "a card holding 100 paid 150";
+    } catch (const SaleDocumentError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("会员卡账号余额不足!请充值"));
+    }
+    expectNothingBooked();
+    EXPECT_EQ(approvalFlag(), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CompletionRefusedTest, kAllEngines, engineName);
+
+// Two sales completed in the same second each get codes of their own, in the codes' form.
+TEST_P(CompletedSaleTest, CodesOfOneSecondStayUniqueAndKeepTheirForm) {
+    for (const QString& number : {kNumber, QStringLiteral("POS20240105143026")}) {
+        SaleLines lines;
+        SaleDocumentHeader header = bench->newHeader();
+        header.number = number;
+        header.totalText = QStringLiteral("5.5");
+        SaleBench::setLines(lines, {{"P02", "个", "1", "1.00", "5.50", "5.50", "面包", ""}});
+        bench->save(header, lines);
+        bench->complete(header, lines, SaleBench::cash(header));
+    }
+    EXPECT_EQ(
+        bench->rows(QStringLiteral("select 自动编码,编码,余额 from 现金明细表 order by 余额")),
+        (QList<QStringList>{{"ZDBM20240105143100", "SK20240105143100", "1005.5"},
+                            {"ZDBM20240105143100001", "SK20240105143100001", "1011"}}));
+    EXPECT_EQ(bench->rows(QStringLiteral("select 收款单编码 from 销售收款表 order by 收款单编码")),
+              (QList<QStringList>{{"SK20240105143100"}, {"SK20240105143100001"}}));
+    EXPECT_EQ(
+        bench->rows(QStringLiteral("select 应收款编码 from 销售应收款表 order by 应收款编码")),
+        (QList<QStringList>{{"YS20240105143100"}, {"YS20240105143100001"}}));
+}
+
+// Another till books cash into the same account while this sale completes: the journal row
+// carries the balance after this sale's own raise, not one read before the rival's.
+namespace rivalcash {
+Database* connection = nullptr;
+bool armed = false;
+
+void raiseBalanceFirst(const QString& sql) {
+    if (armed && sql.startsWith(QStringLiteral("update 银行帐户表"))) {
+        armed = false;
+        connection->exec(QStringLiteral("update 银行帐户表 set 期未额=期未额+10"));
+    }
+}
+}  // namespace rivalcash
+
+TEST_P(CompletedSaleTest, JournalBalanceIsTheAccountsBalanceAfterThisSale) {
+    if (engine() == Engine::Sqlite) {
+        GTEST_SKIP() << "SQLite's write lock keeps a rival out for the whole sale";
+    }
+    SaleLines lines;
+    SaleDocumentHeader header =
+        saved(lines, "25", {{"P02", "个", "1", "1.00", "25.00", "25.00", "面包", ""}});
+    auto other = bench->fixture.openBusinessDatabase();
+    rivalcash::connection = other.get();
+    rivalcash::armed = true;
+    Database::setStatementHook(rivalcash::raiseBalanceFirst);
+    struct HookReset {
+        ~HookReset() { Database::setStatementHook(nullptr); }
+    } reset;
+    bench->complete(header, lines, SaleBench::cash(header));
+    EXPECT_FALSE(rivalcash::armed);
+    EXPECT_EQ(balance(), "1035");
+    EXPECT_EQ(journal().value(0).value(6), "1035");
+}
+
+// A product kept in several warehouses has one 库存 row each: the sale books the front desk's.
+TEST_P(CompletedSaleTest, SeveralStockRowsBookOnlyTheFrontDesksWarehouse) {
+    const struct {
+        const char* what;
+        QString rows;
+        QList<QStringList> after;  // 货位, 数量 of P02's 库存 rows, then 库存2's 数量
+    } cases[] = {
+        {"front desk's and back store's rows",
+         QStringLiteral("INSERT INTO 库存 (编码, 货位, 数量, 金额, 组合库存) "
+                        "VALUES ('P02', '后仓', 30, 90, '');\n"),
+         {{"后仓", "30"}, {"门店仓库", "49"}, {"49"}}},
+        {"one row, of another warehouse: booked as before",
+         QStringLiteral("UPDATE 库存 SET 货位='后仓' WHERE 编码='P02';\n"),
+         {{"后仓", "49"}, {"49"}}},
+        {"several rows, none of the front desk's: none booked",
+         QStringLiteral("UPDATE 库存 SET 货位='后仓' WHERE 编码='P02';\n"
+                        "INSERT INTO 库存 (编码, 货位, 数量, 金额, 组合库存) "
+                        "VALUES ('P02', '二号仓', 30, 90, '');\n"),
+         {{"二号仓", "30"}, {"后仓", "50"}, {"50"}}},
+    };
+    for (const auto& c : cases) {
+        bench->fixture.seed(
+            QStringLiteral("DELETE FROM 销售主;\nDELETE FROM 销售子;\nDELETE FROM 库存 WHERE "
+                           "编码='P02';\nINSERT INTO 库存 (编码, 货位, 数量, 金额, 组合库存) "
+                           "VALUES ('P02', '门店仓库', 50, 150, '');\n"
+                           "UPDATE 库存2 SET 数量=50 WHERE 编码='P02';\n") +
+            c.rows);
+        SaleLines lines;
+        SaleDocumentHeader header =
+            saved(lines, "5.5", {{"P02", "个", "1", "1.00", "5.50", "5.50", "面包", ""}});
+        bench->complete(header, lines, SaleBench::cash(header));
+        EXPECT_EQ(bench->rows(
+                      QStringLiteral("select 货位,数量 from 库存 where 编码='P02' order by 货位")) +
+                      bench->rows(QStringLiteral("select 数量 from 库存2 where 编码='P02'")),
+                  c.after)
+            << c.what;
+    }
+}
+
+}  // namespace

@@ -32,7 +32,11 @@ const QStringList kTables = {
 
 class CrashSafetyTest : public ::testing::Test {
 protected:
-    CrashSafetyTest() : fixture(Engine::Sqlite) { fixture.seed(SaleBench::shopSql()); }
+    CrashSafetyTest() : fixture(Engine::Sqlite) {
+        fixture.seed(SaleBench::shopSql());
+        // The card pays for the whole sale.
+        fixture.seed(QStringLiteral("UPDATE 会员 SET 购物目的 = 500 WHERE 卡号 = '8001';"));
+    }
 
     QString file() const { return fixture.demoFolder() + QStringLiteral("SMDT.db"); }
 

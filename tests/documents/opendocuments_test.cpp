@@ -22,10 +22,12 @@ protected:
         bench = std::make_unique<SaleBench>(engine());
     }
 
-    // Holds a sale of `count` lines of bread under `number` for `operatorName`, at hh:mm:ss.
+    // Holds a sale of `count` lines of bread under `number` for `operatorName`, started and
+    // saved at hh:mm:ss.
     void hold(const QString& number, const QString& operatorName, const QTime& at, int count = 2) {
         SaleDocumentHeader header = bench->newHeader();
         header.number = number;
+        header.time = at.toString(QStringLiteral("hh:mm:ss"));
         header.operatorName = operatorName;
         header.totalText = QString::number(count * 5.5);
         SaleLines lines;

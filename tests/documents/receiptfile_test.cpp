@@ -163,7 +163,8 @@ TEST_P(ReceiptFileTest, SaveWritesTheStoredLinesInGbk) {
                     "矿泉水      瓶  2.0 3.50  7.0\r\n"
                     "面包        个  1.0 5.50  0.0\r\n"
                     "-------------------------------\r\n"
-                    "合计金额:12.5    折扣:   0\r\n"));
+                    // the retired line is neither printed nor counted in the total
+                    "合计金额:   7    折扣:   0\r\n"));
     EXPECT_EQ(lines.cell(3, SaleLines::Amount), "0.00") << "an empty amount is stored as 0.00";
 }
 

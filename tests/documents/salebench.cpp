@@ -1,6 +1,7 @@
 #include "salebench.h"
 
 #include "data/database.h"
+#include "data/storedvalues.h"
 #include "data/tdata.h"
 #include "documents/completedsale.h"
 #include "documents/opendocuments.h"
@@ -44,7 +45,7 @@ UPDATE 银行帐户表 SET 期未额 = 1000 WHERE 账户名称 = '现金';
 
 SaleBench::SaleBench(Engine engine) : fixture(engine) {
     fixture.seed(kShop);
-    m_db = &fixture.openData().db();
+    m_db = &fixture.openData().ADOConnection1();
 }
 
 QString SaleBench::shopSql() {
@@ -112,7 +113,7 @@ QList<QStringList> SaleBench::rows(const QString& sql, const QVariantList& param
     while (query.next()) {
         QStringList row;
         for (int i = 0; i < query.record().count(); ++i) {
-            row << OpenDocuments::storedText(query.value(i));
+            row << stored::readText(query.value(i));
         }
         rows << row;
     }

@@ -1,6 +1,7 @@
 #include "salebench.h"
 
 #include "data/database.h"
+#include "data/dberror.h"
 #include "documents/saledocumenterror.h"
 #include "documents/salelines.h"
 
@@ -67,7 +68,7 @@ TEST_P(SaveSaleDocumentTest, ExampleSaleStoresHeaderLinesAndLogAsTheBackOfficeRe
     EXPECT_FALSE(result.renumbered);
     EXPECT_EQ(bench->header(kNumber),
               (QList<QStringList>{{kNumber, "", "", "SCPOS01", "商场POS直接客户", "0", "12.5", "0",
-                                   "2024-01-05", "2024-01-05 14:31:00", "收银员甲", "", "", "0",
+                                   "2024-01-05", "2024-01-05 14:30:25", "收银员甲", "", "", "0",
                                    "销售", "", "0", "", "未付清"}}));
     EXPECT_EQ(bench->lines(kNumber),
               (QList<QStringList>{{"1", kNumber, "P01", "矿泉水", "瓶", "0", "2", "7", "瓶", "2",
@@ -129,18 +130,28 @@ TEST_P(SaveSaleDocumentTest, UnreadableFigureOrFactorStoresNothingAtAll) {
     }
 }
 
+// The save says which lines it dropped and stores (and hands back) the total of the lines it
+// kept: that is what the sale is to be charged.
 TEST_P(SaveSaleDocumentTest, RetiredProductsAreDroppedAndAnEmptyDocumentLeavesNoHeader) {
     const struct {
         QList<QStringList> rows;
         SaveOutcome outcome;
         QStringList storedRowNumbers;
+        QVector<int> droppedRows;
+        QString storedTotal;
     } cases[] = {
-        {{{"P40", "个", "1", "1.00", "2.00", "2.00", "旧货", ""}}, SaveOutcome::Emptied, {}},
+        {{{"P40", "个", "1", "1.00", "2.00", "2.00", "旧货", ""}},
+         SaveOutcome::Emptied,
+         {},
+         {1},
+         "0"},
         {{{"P01", "瓶", "1", "1.00", "3.50", "3.50", "矿泉水", ""},
           {"P40", "个", "1", "1.00", "2.00", "2.00", "旧货", ""},
           {"P02", "个", "1", "1.00", "5.50", "5.50", "面包", ""}},
          SaveOutcome::Saved,
-         {"1", "3"}},
+         {"1", "3"},
+         {2},
+         "9"},
     };
     for (const auto& c : cases) {
         bench->db().exec(QStringLiteral("delete from 销售主"));
@@ -149,10 +160,13 @@ TEST_P(SaveSaleDocumentTest, RetiredProductsAreDroppedAndAnEmptyDocumentLeavesNo
         header.totalText = QStringLiteral("11");
         SaleLines lines;
         SaleBench::setLines(lines, c.rows);
-        EXPECT_EQ(bench->save(header, lines).outcome, c.outcome);
-        EXPECT_EQ(
-            bench->rows(QStringLiteral("select 单号 from 销售主")),
-            c.outcome == SaveOutcome::Saved ? QList<QStringList>{{kNumber}} : QList<QStringList>{});
+        const SaveResult result = bench->save(header, lines);
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(result.droppedRows, c.droppedRows) << "the empty input line is not reported";
+        EXPECT_EQ(result.storedTotal, c.storedTotal);
+        const QList<QStringList> storedHeader = {{kNumber, c.storedTotal}};
+        EXPECT_EQ(bench->rows(QStringLiteral("select 单号,金额合计 from 销售主")),
+                  c.outcome == SaveOutcome::Saved ? storedHeader : QList<QStringList>());
         QStringList stored;
         for (const QStringList& line : bench->lines(kNumber)) {
             stored << line.value(0);
@@ -189,9 +203,10 @@ TEST_P(SaveSaleDocumentTest, NewDocumentWithATakenNumberGetsTheNextFreeStamp) {
     SaleLines first;
     SaleDocumentHeader firstHeader = exampleSale(first);
     bench->save(firstHeader, first);
-    // Another till already holds the stamp of this very second as well.
-    bench->fixture.seed(
-        QStringLiteral("INSERT INTO 销售主 (单号, 审核标志) VALUES ('POS20240105143100', '0');"));
+    // Other tills started documents in the same second too: the next number follows the
+    // highest of the stamp.
+    bench->fixture.seed(QStringLiteral(
+        "INSERT INTO 销售主 (单号, 审核标志) VALUES ('POS20240105143025002', '1');"));
 
     SaleLines second;
     SaleDocumentHeader secondHeader = bench->newHeader();
@@ -199,14 +214,14 @@ TEST_P(SaveSaleDocumentTest, NewDocumentWithATakenNumberGetsTheNextFreeStamp) {
     SaleBench::setLines(second, {{"P02", "个", "1", "1.00", "5.50", "5.50", "面包", ""}});
     const SaveResult result = bench->save(secondHeader, second);
 
-    EXPECT_EQ(result.number, "POS20240105143101");
+    EXPECT_EQ(result.number, kNumber + "003");
     EXPECT_TRUE(result.renumbered);
     EXPECT_EQ(secondHeader.number, result.number);
     EXPECT_EQ(codes(result.number), (QStringList{"P02"}));
     EXPECT_EQ(codes(kNumber), (QStringList{"P01", "P02"})) << "the first document is untouched";
     EXPECT_EQ(bench->header(kNumber).value(0).value(6), "12.5");
     EXPECT_EQ(logged(), (QStringList{"新增销售单据,单据号为:" + kNumber,
-                                     "新增销售单据,单据号为:POS20240105143101"}));
+                                     "新增销售单据,单据号为:" + kNumber + "003"}));
 }
 
 // A till that checked its number free just before a rival committed the same one loses the
@@ -242,9 +257,78 @@ TEST_P(SaveSaleDocumentTest, RivalCommittingTheSameNumberMidSaveLeadsToAFreshNum
     EXPECT_NO_THROW(result = bench->save(header, lines));
 
     EXPECT_FALSE(rival::armed);
-    EXPECT_EQ(result.number, "POS20240105143100");
+    EXPECT_EQ(result.number, kNumber + "001");
     EXPECT_EQ(codes(result.number), (QStringList{"P01", "P02"}));
     EXPECT_TRUE(bench->lines(kNumber).isEmpty()) << "nothing added to the rival's document";
+}
+
+// 时间 is the moment the document was started or reopened (the screen's date and time boxes),
+// not the moment of saving.
+TEST_P(SaveSaleDocumentTest, ReopenedDocumentStoresTheMomentOfItsReopening) {
+    SaleLines lines;
+    SaleDocumentHeader header = exampleSale(lines);
+    bench->save(header, lines);
+    header.docEditMode = QStringLiteral("1");
+    header.date = QStringLiteral("2024-01-06");
+    header.time = QStringLiteral("09:15:00");
+    SaleBench::setLines(lines, {{"P02", "个", "1", "1.00", "5.50", "5.50", "面包", ""}});
+    bench->save(header, lines);
+    EXPECT_EQ(bench->header(kNumber).value(0).mid(8, 2),
+              (QStringList{"2024-01-06", "2024-01-06 09:15:00"}));
+}
+
+namespace counting {
+int statements = 0;
+void count(const QString&) {
+    ++statements;
+}
+}  // namespace counting
+
+// However many documents other tills started in the same second, a number is claimed in a few
+// statements: the refused claim of the screen's number, one read, the claim of the next.
+TEST_P(SaveSaleDocumentTest, BusySecondCostsAFewStatementsAndKeepsTheClock) {
+    QString seed;
+    for (int i = 0; i <= 60; ++i) {
+        const QString number =
+            i == 0 ? kNumber : kNumber + QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+        seed +=
+            QStringLiteral("INSERT INTO 销售主 (单号, 审核标志) VALUES ('%1', '0');\n").arg(number);
+    }
+    bench->fixture.seed(seed);
+    SaleLines lines;
+    SaleDocumentHeader header = exampleSale(lines);
+    counting::statements = 0;
+    Database::setStatementHook(counting::count);
+    const SaveResult result = bench->save(header, lines);
+    Database::setStatementHook(nullptr);
+    EXPECT_EQ(result.number, kNumber + "061");
+    // Three product reads, three claim steps, the log, two lines, BEGIN and COMMIT: 11.
+    EXPECT_LE(counting::statements, 12);
+}
+
+// SQLite's write lock held by another program past the busy timeout: the save stores nothing,
+// says so in Chinese, and leaves the sale's lines as they were for another try.
+TEST_P(SaveSaleDocumentTest, BusyDatabaseStoresNothingAndKeepsTheSale) {
+    if (engine() != Engine::Sqlite) {
+        GTEST_SKIP() << "PostgreSQL queues the save behind the other writer";
+    }
+    auto holder = bench->fixture.openBusinessDatabase();
+    holder->begin();
+    holder->exec(QStringLiteral("update 银行帐户表 set 期未额=期未额+1"));
+    SaleLines lines;
+    SaleDocumentHeader header = exampleSale(lines);
+    try {
+        bench->save(header, lines);
+        ADD_FAILURE() << "saved while another program held the write lock";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::Busy);
+        EXPECT_TRUE(e.message().contains(QStringLiteral("数据库正忙")));
+    }
+    EXPECT_EQ(lines.cell(3, SaleLines::Code), "") << "the input line is left as it was";
+    EXPECT_EQ(header.number, kNumber);
+    holder->rollback();
+    EXPECT_EQ(bench->save(header, lines).outcome, SaveOutcome::Saved);
+    EXPECT_EQ(codes(kNumber), (QStringList{"P01", "P02"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SaveSaleDocumentTest, kAllEngines, engineName);

@@ -16,7 +16,7 @@
 struct SaleEntryRig {
     explicit SaleEntryRig(ProgramFolderFixture& folder)
         : messages(folder.messages),
-          queries(folder.context().data->db()),
+          queries(folder.context().data->ADOConnection1()),
           grid(lines, queries, actions, messages),
           codeEntry(grid, queries, actions, messages) {
         grid.setEntryMode(true);
@@ -65,7 +65,7 @@ protected:
         data = &folder->openData();
         ASSERT_NE(folder->context().data, nullptr);
     }
-    Database& db() { return data->db(); }
+    Database& db() { return data->ADOConnection1(); }
 
     std::unique_ptr<ProgramFolderFixture> folder;
     Tdata* data = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/database.h"
+#include "data/storedvalues.h"
 #include "documents/opendocuments.h"
 
 #include <QDateTime>
@@ -68,7 +69,7 @@ inline QList<QStringList> storedRows(Database& db, const QString& sql,
     while (query.next()) {
         QStringList row;
         for (int i = 0; i < query.record().count(); ++i) {
-            row << OpenDocuments::storedText(query.value(i));
+            row << stored::readText(query.value(i));
         }
         all << row;
     }

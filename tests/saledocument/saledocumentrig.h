@@ -109,7 +109,7 @@ protected:
         }
         folder = std::make_unique<ProgramFolderFixture>(engine());
         folder->seed(kDocumentShop);
-        Database& db = folder->openData().db();
+        Database& db = folder->openData().ADOConnection1();
         stored = folder->openBusinessDatabase();
         ASSERT_TRUE(stored);
         queries = std::make_unique<ProductQueries>(db);

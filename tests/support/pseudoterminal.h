@@ -74,6 +74,14 @@ public:
         return out;
     }
 
+    // Throws away whatever the line holds now, without waiting for more.
+    void discardPending() const {
+        char buffer[4096];
+        pollfd pfd{m_master, POLLIN, 0};
+        while (::poll(&pfd, 1, 0) > 0 && ::read(m_master, buffer, sizeof buffer) > 0) {
+        }
+    }
+
 private:
     bool readable() const {
         pollfd pfd{m_master, POLLIN, 0};

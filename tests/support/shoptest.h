@@ -23,7 +23,7 @@ protected:
         if (!seed.isEmpty()) {
             fixture->seed(seed);
         }
-        db = &fixture->openData().db();
+        db = &fixture->openData().ADOConnection1();
     }
 
     // Rows the test needs besides the template's (several statements, ";" at line ends).

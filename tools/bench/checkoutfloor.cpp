@@ -71,25 +71,25 @@ void CheckoutFloor::readCostPrices() {
     }
 }
 
-// The document save: the operation log, the header, the lines.
+// The document save: the header (which claims the number), the operation log, the lines.
 void CheckoutFloor::planSave(QVector<Statement>& out, const QString& number) const {
     const QDateTime now = QDateTime::currentDateTime();
-    out.append(
-        {QStringLiteral("insert into 日志(日期,时间,操作电脑名,操作员,操作内容,性质,工号)"
-                        "values(%1,?,?,?,?,?,?)")
-             .arg(dateParam()),
-         {today(), now.toString(QStringLiteral("hh:mm:ss")), QStringLiteral("bench"), kOperator,
-          QStringLiteral("新增销售单据,单据号为:") + number, QStringLiteral("重要"), kOperatorNo}});
     out.append({QStringLiteral("insert into 销售主(单号,发票号,货位,客户编码,客户名称,数量合计,"
                                "金额合计,审核标志,日期,时间,操作员,业务员,帐户,本次收款,摘要,"
                                "备注,预发生款,发票号码,结算标志) values(?,?,?,?,?,?,?,?,%1,%2,?,"
-                               "?,?,?,?,?,?,?,?)")
+                               "?,?,?,?,?,?,?,?) ON CONFLICT DO NOTHING")
                     .arg(dateParam(), m_db.dialect().dateTimeParam()),
                 {number, QString(), QString(), QStringLiteral("SCPOS01"),
                  QStringLiteral("商场POS直接客户"), double(m_lines.size()), m_total,
                  QStringLiteral("0"), today(), now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
                  kOperator, QString(), QString(), 0.0, QStringLiteral("销售"), QString(), 0.0,
                  QString(), QStringLiteral("未付清")}});
+    out.append(
+        {QStringLiteral("insert into 日志(日期,时间,操作电脑名,操作员,操作内容,性质,工号)"
+                        " values(%1,?,?,?,?,?,?)")
+             .arg(dateParam()),
+         {today(), now.toString(QStringLiteral("hh:mm:ss")), QStringLiteral("bench"), kOperator,
+          QStringLiteral("新增销售单据,单据号为:") + number, QStringLiteral("重要"), kOperatorNo}});
     int row = 0;
     for (const Line& line : m_lines) {
         out.append({QStringLiteral("insert into 销售子(序号,单号,编码,品名,单位,售价,数量,金额,"
@@ -101,18 +101,19 @@ void CheckoutFloor::planSave(QVector<Statement>& out, const QString& number) con
     }
 }
 
-// The completion: cash journal and balance, approval with the stock of every line, the
-// receivable and the cash receipt.
+// The completion: the balance raised (handing back the balance after it) and the cash journal,
+// approval with the stock of every line, the receivable and the cash receipt.
 void CheckoutFloor::planCompletion(QVector<Statement>& out, const QString& number) const {
     const QString receipt = QStringLiteral("SK") + number;
+    out.append(
+        {QStringLiteral("update 银行帐户表 set 期未额=期未额+%1 where 账户名称=? RETURNING 期未额")
+             .arg(numericParam()),
+         {m_total, m_account}});
     out.append({QStringLiteral("insert into 现金明细表(自动编码,编码,日期,业务类型,贷方发生,"
                                "借方发生,余额,票据号码,备注,审核状态) values(?,?,%1,?,?,?,?,?,?,?)")
                     .arg(dateParam()),
                 {QStringLiteral("ZDBM") + number, receipt, today(), QStringLiteral("销售收款出入"),
                  0.0, m_total, m_total, QStringLiteral(""), m_account, QStringLiteral("1")}});
-    out.append({QStringLiteral("update 银行帐户表 set 期未额=期未额+%1 where 账户名称=?")
-                    .arg(numericParam()),
-                {m_total, m_account}});
     out.append({QStringLiteral("update 销售主 set 审核标志=?,日期=%1 where 单号=? and 审核标志=?")
                     .arg(dateParam()),
                 {QStringLiteral("1"), today(), number, QStringLiteral("0")}});

@@ -71,7 +71,7 @@ bool EngineRun::prepare(BenchStation& station, QString* error) {
         return false;
     }
     const int wanted = std::max(m_options.scans, m_options.checkoutLines) + kWarmUpScans;
-    m_products = SaleProducts::pick(station.context().data->db(), wanted);
+    m_products = SaleProducts::pick(station.context().data->ADOConnection1(), wanted);
     if (m_products.size() < m_options.checkoutLines + kWarmUpScans) {
         *error = QStringLiteral("the database holds only %1 products to scan; a sale needs %2")
                      .arg(m_products.size())
@@ -82,7 +82,7 @@ bool EngineRun::prepare(BenchStation& station, QString* error) {
 }
 
 QString EngineRun::describeDatabase(BenchStation& station) {
-    Database& db = station.context().data->db();
+    Database& db = station.context().data->ADOConnection1();
     const qint64 products = db.scalar(QStringLiteral("select count(*) from 商品"))->toLongLong();
     const qint64 documents = db.scalar(QStringLiteral("select count(*) from 销售主"))->toLongLong();
     qint64 bytes = 0;
@@ -101,7 +101,7 @@ QString EngineRun::describeDatabase(BenchStation& station) {
 }
 
 void EngineRun::noteCosts(BenchStation& station, EngineFigures& figures) {
-    Database& db = station.context().data->db();
+    Database& db = station.context().data->ADOConnection1();
     QVector<QString> codes;
     for (const ScannedProduct& product : m_products) {
         codes.append(product.code);
@@ -149,7 +149,8 @@ bool EngineRun::run(EngineFigures& figures, QString* error) {
     if (!measureScans(driver, station, figures, error)) {
         return false;
     }
-    CheckoutFloor floor(station.context().data->db(), driver.screen().document().posWarehouse(),
+    CheckoutFloor floor(station.context().data->ADOConnection1(),
+                        driver.screen().document().posWarehouse(),
                         driver.screen().document().payDestination());
     if (warmUpCheckout(driver, station, floor, figures)) {
         m_log << engineName(m_engine) << ": " << m_options.checkouts << " checkouts of "
@@ -307,7 +308,7 @@ void EngineRun::measureCheckouts(SaleScreenDriver& driver, BenchStation& station
 
 void EngineRun::measureAloneCheckouts(SaleScreenDriver& driver, BenchStation& station,
                                       EngineFigures& figures) {
-    Database& db = station.context().data->db();
+    Database& db = station.context().data->ADOConnection1();
     db.setStatementsCommitAlone(true);
     for (int k = 0; k < m_options.aloneCheckouts; ++k) {
         QString error;

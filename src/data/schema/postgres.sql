@@ -107,7 +107,7 @@ CREATE TABLE "门店仓库" (
     组合库存 text DEFAULT ''
 );
 
--- Sale document headers. 时间 holds the date and time of saving.
+-- Sale document headers. 时间 holds the date and time the document was started or reopened.
 CREATE TABLE 销售主 (
     单号 text NOT NULL PRIMARY KEY,
     发票号 text DEFAULT '',
@@ -219,6 +219,8 @@ CREATE TABLE 销售应收款表 (
     发票号 text DEFAULT ''
 );
 CREATE INDEX 销售应收款表_处理单据_idx ON 销售应收款表 (处理单据);
+-- A new YS code is looked for among those of the same second.
+CREATE INDEX 销售应收款表_应收款编码_idx ON 销售应收款表 (应收款编码);
 
 -- Sales receipts, one per cash-settled document.
 CREATE TABLE 销售收款表 (
@@ -288,6 +290,8 @@ CREATE TABLE 现金明细表 (
     审核状态 text DEFAULT '0'
 );
 CREATE INDEX 现金明细表_编码_idx ON 现金明细表 (编码);
+-- New SK and ZDBM codes are looked for among those of the same second.
+CREATE INDEX 现金明细表_自动编码_idx ON 现金明细表 (自动编码);
 
 -- Operators and their rights: one column per right, '1' grants it.
 CREATE TABLE 权限密码 (

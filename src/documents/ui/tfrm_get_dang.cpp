@@ -171,7 +171,8 @@ void Tfrm_get_dang::FormShow() {
 void Tfrm_get_dang::fillList(int preferredRow) {
     m_model->removeRows(0, m_model->rowCount());
     try {
-        for (const HeldOrder& order : HeldOrders::of(m_context.data->db(), m_operatorName)) {
+        for (const HeldOrder& order :
+             HeldOrders::of(m_context.data->ADOConnection1(), m_operatorName)) {
             m_model->appendRow(rowOf(order));
         }
     } catch (const DbError& e) {
@@ -196,8 +197,8 @@ void Tfrm_get_dang::TBO19CClick() {
         return;
     }
     try {
-        const DeleteOutcome outcome =
-            OpenDocumentDeletion::deleteOpenDocument(m_context.data->db(), currentNumber());
+        const DeleteOutcome outcome = OpenDocumentDeletion::deleteOpenDocument(
+            m_context.data->ADOConnection1(), currentNumber());
         if (outcome == DeleteOutcome::ApprovedElsewhere) {
             m_context.messages->error(kApprovedElsewhere);
         }

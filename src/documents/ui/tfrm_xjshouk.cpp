@@ -1,6 +1,7 @@
 #include "documents/ui/tfrm_xjshouk.h"
 
 #include "data/dberror.h"
+#include "data/storedvalues.h"
 #include "data/tdata.h"
 #include "devices/cashdrawer.h"
 #include "devices/customerdisplay.h"
@@ -276,7 +277,8 @@ void Tfrm_xjshouk::CheckBox1Click() {
 
 void Tfrm_xjshouk::Edit3Change() {
     try {
-        if (const auto card = SettlementCard::find(m_context.data->db(), Edit3->text())) {
+        if (const auto card =
+                SettlementCard::find(m_context.data->ADOConnection1(), Edit3->text())) {
             showMember(card->holder, card->balance, card->phone);
         } else {
             showMember(QString(), QStringLiteral("0"), QString());

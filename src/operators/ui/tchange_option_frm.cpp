@@ -203,8 +203,8 @@ void Tchange_option_frm::FormShow() {
     LabelOperator->setText(m_operatorName);
     ShiftHandover::Opening opening;
     try {
-        opening =
-            ShiftHandover(m_context.data->db()).open(m_operatorName, QDateTime::currentDateTime());
+        opening = ShiftHandover(m_context.data->ADOConnection1())
+                      .open(m_operatorName, QDateTime::currentDateTime());
     } catch (const DbError& e) {
         // Without the takings there is nothing sound to hand over.
         RzBitBtn1->setEnabled(false);
@@ -289,7 +289,8 @@ void Tchange_option_frm::RzBitBtn1Click() {
     entry.remark = Memo1->toPlainText();
     entry.newFloat = Edit2->text();
     entry.previousFloat = LabelFloat->text();
-    const ShiftHandover::Result result = ShiftHandover(m_context.data->db()).commit(entry);
+    const ShiftHandover::Result result =
+        ShiftHandover(m_context.data->ADOConnection1()).commit(entry);
     switch (result.outcome) {
         case ShiftHandover::Outcome::Stored:
             m_context.messages->show(result.message);

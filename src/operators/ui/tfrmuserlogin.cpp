@@ -64,7 +64,7 @@ TFrmUserLogin::TFrmUserLogin(AppContext& context, SignOnTarget& target,
       m_context(context),
       m_target(target),
       m_releaseData(std::move(releaseData)),
-      m_signOn(context.data->db()) {
+      m_signOn(context.data->ADOConnection1()) {
     setObjectName(QStringLiteral("FrmUserLogin"));
     setWindowTitle(QStringLiteral("用户登陆"));
     buildControls();

@@ -45,7 +45,7 @@ bool isWindowChange(const QEvent* event) {
 }
 
 Database& businessDb(AppContext& context) {
-    return context.data->db();
+    return context.data->ADOConnection1();
 }
 
 }  // namespace
@@ -55,8 +55,8 @@ Tfrm_sell_pos::Tfrm_sell_pos(AppContext& context, QWidget* parent)
       m_context(context),
       m_settings(context.data->accountSetFolder()),
       m_display(context.station),
-      m_queries(context.data->db()),
-      m_document(context.data->db(),
+      m_queries(context.data->ADOConnection1()),
+      m_document(context.data->ADOConnection1(),
                  DocumentStation{context.data->accountSetFolder(), context.station.shortDateFormat,
                                  computerName()},
                  m_queries, *this, *this, *context.messages),

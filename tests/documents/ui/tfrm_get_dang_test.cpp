@@ -94,7 +94,7 @@ protected:
 
     // What is stored, one row per record, every value as text.
     QList<QStringList> stored(const QString& sql) {
-        QSqlQuery query = fixture->context().data->db().exec(sql);
+        QSqlQuery query = fixture->context().data->ADOConnection1().exec(sql);
         QList<QStringList> rows;
         while (query.next()) {
             QStringList row;

@@ -2,6 +2,7 @@
 
 #include "data/database.h"
 #include "data/dberror.h"
+#include "data/storedvalues.h"
 #include "data/tdata.h"
 #include "devices/customerdisplay.h"
 #include "documents/completedsale.h"
@@ -603,7 +604,7 @@ TEST_P(Tfrm_xjshoukEngineTest, CheckoutCompletesTheSavedSale) {
          {"100", "0", "1000"}},
         {"into 现金", QStringLiteral("现金"), true, {"75", "1", "1025"}},
     };
-    Database& db = rig->folder.context().data->db();
+    Database& db = rig->folder.context().data->ADOConnection1();
     for (const Case& c : cases) {
         db.exec(QStringLiteral("delete from 销售主"));
         db.exec(QStringLiteral("delete from 销售子"));
@@ -639,7 +640,7 @@ TEST_P(Tfrm_xjshoukEngineTest, CheckoutCompletesTheSavedSale) {
 
         const auto stored = [&db](const QString& sql) {
             const auto value = db.scalar(sql);
-            const auto number = value ? ProductRecord::number(*value) : std::nullopt;
+            const auto number = value ? stored::readNumber(*value) : std::nullopt;
             return number ? num::general(*number) : value.value_or(QVariant()).toString();
         };
         EXPECT_EQ(

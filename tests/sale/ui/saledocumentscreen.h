@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/database.h"
+#include "data/storedvalues.h"
 #include "documents/opendocuments.h"
 #include "documents/ui/tfrm_get_dang.h"
 #include "documents/ui/tfrm_xjshouk.h"

@@ -58,7 +58,10 @@ protected:
 TEST_P(SaleScreenCheckoutTest, TheExampleSaleIsStoredApprovedWithItsLogAndReceipt) {
     scanExampleSale();
     const QString saved = number();
-    const QDateTime before = QDateTime::currentDateTime();
+    // 时间 is the moment the document was started, as the screen's date and time boxes hold it.
+    const QString started = control<QLineEdit>("Edit9")->text() + QLatin1Char(' ') +
+                            control<QLineEdit>("Edit10")->text();
+    const QDateTime before = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
     checkout([] { return payWhenAsked(QStringLiteral("12.5")); });
     const QDateTime after = QDateTime::currentDateTime();
 
@@ -67,12 +70,8 @@ TEST_P(SaleScreenCheckoutTest, TheExampleSaleIsStoredApprovedWithItsLogAndReceip
                                   "发票号码,结算标志 from 销售主")),
               (Rows{{saved, "", "", "SCPOS01", "商场POS直接客户", "0", "12.5", "1", today(),
                      "系统管理员", "", "", "0", "销售", "", "0", "", "未付清"}}));
-    const Rows savedAt = rows(QStringLiteral("select %1 from 销售主").arg(dateTime("时间")));
-    ASSERT_EQ(savedAt.size(), 1);
-    const QDateTime moment =
-        QDateTime::fromString(savedAt[0][0], QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    EXPECT_GE(moment.toSecsSinceEpoch(), before.toSecsSinceEpoch()) << savedAt[0][0].toStdString();
-    EXPECT_LE(moment.toSecsSinceEpoch(), after.toSecsSinceEpoch()) << savedAt[0][0].toStdString();
+    EXPECT_EQ(rows(QStringLiteral("select %1 from 销售主").arg(dateTime("时间"))),
+              (Rows{{started}}));
 
     EXPECT_EQ(rows(QStringLiteral("select 序号,单号,编码,品名,单位,售价,数量,金额,大单位,件数量,"
                                   "进率,件售价,原售价,出货仓库,备注,成本价,客户编码 from 销售子"
@@ -81,10 +80,16 @@ TEST_P(SaleScreenCheckoutTest, TheExampleSaleIsStoredApprovedWithItsLogAndReceip
                      "门店仓库", "", "1.2", ""},
                     {"2", saved, "P02", "面包", "个", "0", "1", "5.5", "个", "1", "1", "5.5", "0",
                      "门店仓库", "", "3", ""}}));
-    EXPECT_EQ(
-        rows(QStringLiteral("select 日期,时间,操作电脑名,操作员,操作内容,性质,工号 from 日志")),
-        (Rows{{documentDate(), moment.toString(QStringLiteral("hh:mm:ss")), computerName(),
-               "系统管理员", "新增销售单据,单据号为:" + saved, "重要", "888"}}));
+    // The log carries the moment of saving.
+    const Rows log =
+        rows(QStringLiteral("select 日期,时间,操作电脑名,操作员,操作内容,性质,工号 from 日志"));
+    ASSERT_EQ(log.size(), 1);
+    const QDateTime logged = QDateTime::fromString(log[0][0] + QLatin1Char(' ') + log[0][1],
+                                                   QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    EXPECT_GE(logged, before) << log[0][1].toStdString();
+    EXPECT_LE(logged, after) << log[0][1].toStdString();
+    EXPECT_EQ(log[0].mid(2), (QStringList{computerName(), "系统管理员",
+                                          "新增销售单据,单据号为:" + saved, "重要", "888"}));
 
     const QString receipt = accountSetFile(QStringLiteral("output.txt"));
     EXPECT_TRUE(receipt.contains(QStringLiteral("单号:") + saved.mid(5) + "\r\n"))

@@ -1,0 +1,35 @@
+#include "data/dberror.h"
+
+DbError::DbError(const QString& engineText, Kind kind)
+    : std::runtime_error(engineText.toStdString()),
+      m_kind(kind),
+      m_engineText(engineText),
+      m_message(messageFor(kind, engineText)) {}
+
+bool DbError::mayRetry() const {
+    return m_kind == Kind::Busy || m_kind == Kind::Conflict || m_kind == Kind::ConnectionLost;
+}
+
+QString DbError::messageFor(Kind kind, const QString& engineText) {
+    switch (kind) {
+        case Kind::Busy:
+            return QStringLiteral(
+                "数据库正忙：另一台收银机或程序正在写入。本次操作已撤销，"
+                "没有写入任何内容，请稍后再试。");
+        case Kind::Conflict:
+            return QStringLiteral(
+                "与另一台收银机的操作冲突。本次操作已撤销，没有写入任何内容，"
+                "请再试一次。");
+        case Kind::ConnectionLost:
+            return QStringLiteral(
+                "与数据库的连接已断开。本次操作已撤销，没有写入任何内容，"
+                "请再试一次（将自动重新连接）。");
+        case Kind::CommitUnknown:
+            return QStringLiteral(
+                "提交时与数据库的连接断开，无法确定本次操作是否已保存。"
+                "请先查看单据，再决定是否重做。");
+        case Kind::Refused:
+            break;
+    }
+    return engineText;
+}

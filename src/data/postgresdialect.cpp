@@ -1,0 +1,108 @@
+#include "data/postgresdialect.h"
+
+#include <QSqlError>
+
+namespace {
+
+// The order PostgreSQL should read a date written in the station's short-date form in:
+// "dd/MM/yyyy" is DMY, "M/d/yyyy" MDY, "yyyy-M-d" YMD.
+QString dateOrder(const QString& shortDateFormat) {
+    const qsizetype day = shortDateFormat.indexOf(QLatin1Char('d'));
+    const qsizetype month = shortDateFormat.indexOf(QLatin1Char('M'));
+    const qsizetype year = shortDateFormat.indexOf(QLatin1Char('y'));
+    if (day >= 0 && month >= 0 && year >= 0) {
+        if (day < month && month < year) {
+            return QStringLiteral("DMY");
+        }
+        if (month < day && day < year) {
+            return QStringLiteral("MDY");
+        }
+    }
+    return QStringLiteral("YMD");
+}
+
+bool mentions(const QString& text, std::initializer_list<const char*> phrases) {
+    for (const char* phrase : phrases) {
+        if (text.contains(QLatin1String(phrase), Qt::CaseInsensitive)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+QString PostgresDialect::truncToInteger(const QString& expression) const {
+    return QStringLiteral("CAST(trunc(%1) AS integer)").arg(expression);
+}
+
+QString PostgresDialect::numericParam() const {
+    return QStringLiteral("CAST(? AS numeric)");
+}
+
+QString PostgresDialect::dateTimeParam() const {
+    return QStringLiteral("CAST(? AS timestamp)");
+}
+
+QString PostgresDialect::dateParam() const {
+    return QStringLiteral("CAST(? AS date)");
+}
+
+QString PostgresDialect::dateTimeText(const QString& column) const {
+    return QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS')").arg(column);
+}
+
+QString PostgresDialect::returning(const QString& columns) const {
+    return QStringLiteral(" RETURNING ") + columns;
+}
+
+QString PostgresDialect::beginTransaction() const {
+    return QString();
+}
+
+QString PostgresDialect::commitTransaction() const {
+    return QString();
+}
+
+QString PostgresDialect::rollbackTransaction() const {
+    return QString();
+}
+
+// One key for the whole front desk: the claims are short and every completed sale already
+// waits for the receiving account's row.
+QString PostgresDialect::claimLock() const {
+    return QStringLiteral("SELECT pg_advisory_xact_lock(7305401)");
+}
+
+QStringList PostgresDialect::connectionSetup() const {
+    return {};
+}
+
+QStringList PostgresDialect::sessionSetup(const QString& shortDateFormat) const {
+    // Dates are written in the station's short-date form; the server must read them so.
+    return {QStringLiteral("SET DateStyle = 'ISO, %1'").arg(dateOrder(shortDateFormat))};
+}
+
+QString PostgresDialect::schemaResource() const {
+    return QStringLiteral(":/schema/postgres.sql");
+}
+
+// Qt's ODBC driver hands on neither the server's SQLSTATE nor a code of the server's: only the
+// texts of the server and of the ODBC driver tell the failures apart.
+DbError::Kind PostgresDialect::failureKind(const QSqlError& error) const {
+    const QString text = error.databaseText() + QLatin1Char(' ') + error.driverText();
+    if (mentions(text,
+                 {"could not serialize access", "deadlock detected", "due to lock timeout"})) {
+        return DbError::Kind::Conflict;
+    }
+    if (mentions(text, {"terminating connection", "server closed the connection",
+                        "connection has been lost", "connection lost", "connection dead",
+                        "no connection to the server", "could not send data",
+                        "could not receive data", "connection not open",
+                        // the driver's own savepoint before a statement of a transaction, when
+                        // the line is already gone
+                        "internal SAVEPOINT failed"})) {
+        return DbError::Kind::ConnectionLost;
+    }
+    return DbError::Kind::Refused;
+}

@@ -1,0 +1,70 @@
+#include "data/sqlitedialect.h"
+
+#include <QSqlError>
+
+QString SqliteDialect::truncToInteger(const QString& expression) const {
+    return QStringLiteral("CAST(%1 AS integer)").arg(expression);
+}
+
+QString SqliteDialect::numericParam() const {
+    return QStringLiteral("?");
+}
+
+QString SqliteDialect::dateTimeParam() const {
+    return QStringLiteral("?");
+}
+
+QString SqliteDialect::dateParam() const {
+    return QStringLiteral("?");
+}
+
+QString SqliteDialect::dateTimeText(const QString& column) const {
+    return column;
+}
+
+QString SqliteDialect::returning(const QString& columns) const {
+    return QStringLiteral(" RETURNING ") + columns;
+}
+
+QString SqliteDialect::beginTransaction() const {
+    return QStringLiteral("BEGIN IMMEDIATE");
+}
+
+QString SqliteDialect::commitTransaction() const {
+    return QStringLiteral("COMMIT");
+}
+
+QString SqliteDialect::rollbackTransaction() const {
+    return QStringLiteral("ROLLBACK");
+}
+
+QString SqliteDialect::claimLock() const {
+    return QString();
+}
+
+// WAL lets a reader (the back office) work beside the till; FULL keeps a committed sale on disk
+// through a power cut. The back office owns integrity: no foreign keys.
+QStringList SqliteDialect::connectionSetup() const {
+    return {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA synchronous=FULL"),
+            QStringLiteral("PRAGMA foreign_keys=OFF"),
+            QStringLiteral("SELECT count(*) FROM sqlite_master")};
+}
+
+QStringList SqliteDialect::sessionSetup(const QString&) const {
+    return {};
+}
+
+QString SqliteDialect::schemaResource() const {
+    return QStringLiteral(":/schema/sqlite.sql");
+}
+
+// SQLITE_BUSY (5) and SQLITE_LOCKED (6), with their extended codes (low byte 5 or 6).
+DbError::Kind SqliteDialect::failureKind(const QSqlError& error) const {
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    const bool busy = ok && ((code & 0xff) == 5 || (code & 0xff) == 6);
+    if (busy || error.databaseText().contains(QLatin1String("database is locked"))) {
+        return DbError::Kind::Busy;
+    }
+    return DbError::Kind::Refused;
+}
