@@ -263,7 +263,7 @@ std::optional<double> SaleDocument::SaveSaleDocument() {
     if (!m_header.member.discount) {
         m_header.member.discount = 0;
     }
-    const QStringList dropped = droppedProducts(before);
+    const QStringList dropped = droppedProducts(before, result.droppedRows);
     if (result.outcome == SaveOutcome::Emptied) {
         m_messages.show(kDroppedLines + u'\n' + dropped.join(u'\n') + u'\n' + kNothingStored);
         newDocument();
@@ -278,10 +278,11 @@ std::optional<double> SaleDocument::SaveSaleDocument() {
 }
 
 // The product lines the save left out, as "row code name", from what they held before.
-QStringList SaleDocument::droppedProducts(const QList<QStringList>& before) const {
+QStringList SaleDocument::droppedProducts(const QList<QStringList>& before,
+                                          const QVector<int>& droppedRows) {
     QStringList dropped;
     for (const QStringList& line : before) {
-        if (SaleDocumentWriter::isDroppedRow(m_lines, line[0].toInt())) {
+        if (droppedRows.contains(line[0].toInt())) {
             dropped << kDroppedLine.arg(line[0], line[1], line[2]);
         }
     }

@@ -8,6 +8,7 @@
 #include "saledocument/saleheader.h"
 
 #include <QString>
+#include <QVector>
 
 #include <optional>
 
@@ -92,7 +93,8 @@ private:
     bool totalAboveZero(const QString& refusal);
     bool readyToSave();
     std::optional<double> SaveSaleDocument();
-    QStringList droppedProducts(const QList<QStringList>& before) const;
+    static QStringList droppedProducts(const QList<QStringList>& before,
+                                       const QVector<int>& droppedRows);
     void settleSavedDocument();
     void reopenSavedDocument(const QString& number);
     void reopenInPlace();

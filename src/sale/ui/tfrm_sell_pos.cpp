@@ -28,12 +28,14 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStatusBar>
 
 #include <map>
 
 namespace {
 
 const QString kPayment = QStringLiteral("收款：%1\n找零：%2");
+constexpr int kStallMessageMs = 60000;
 
 bool isEnterKey(const QKeyEvent* key) {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -91,6 +93,9 @@ void Tfrm_sell_pos::FormCreate() {
     } catch (const DbError& e) {
         m_context.messages->error(e.message());
     }
+    // A pole display that stops taking frames is told once, where it does not stop the scan.
+    m_display.onStall(
+        [this](const QString& text) { StatusBar1->showMessage(text, kStallMessageMs); });
     if (!m_display.com_init(1, 2400)) {
         m_display.com_init(2, 2400);
     }

@@ -58,9 +58,9 @@ protected:
 TEST_P(SaleScreenCheckoutTest, TheExampleSaleIsStoredApprovedWithItsLogAndReceipt) {
     scanExampleSale();
     const QString saved = number();
-    // 时间 is the moment the document was started, as the screen's date and time boxes hold it.
-    const QString started = control<QLineEdit>("Edit9")->text() + QLatin1Char(' ') +
-                            control<QLineEdit>("Edit10")->text();
+    // 时间 is the moment the document was started, as the document holds it.
+    const QString started =
+        screen->document().header().started.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     const QDateTime before = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
     checkout([] { return payWhenAsked(QStringLiteral("12.5")); });
     const QDateTime after = QDateTime::currentDateTime();
