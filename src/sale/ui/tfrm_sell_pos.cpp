@@ -410,17 +410,7 @@ void Tfrm_sell_pos::FormCreate() {
     if (!m_display.com_init(1, 2400)) {
         m_display.com_init(2, 2400);
     }
-    // A scale position that is not a whole number would make every label misread: the till
-    // does not start until the settings are put right.
-    QString error;
-    const auto scale = m_settings.scaleLabel(&error);
-    if (!scale) {
-        m_createFailed = true;
-        m_context.messages->error(error);
-        endProgram();
-        return;
-    }
-    m_scaleLabels = *scale;
+    m_codeEntry.setScaleLabels(m_settings.scaleLabel());
 }
 
 void Tfrm_sell_pos::showEvent(QShowEvent* event) {
@@ -440,7 +430,7 @@ void Tfrm_sell_pos::showEvent(QShowEvent* event) {
 }
 
 void Tfrm_sell_pos::FormShow() {
-    if (m_createFailed || m_context.program->ended()) {
+    if (m_context.program->ended()) {
         // Ended before the screen was shown: its own loop must not keep running.
         close();
         return;

@@ -54,7 +54,7 @@ public:
     SaleGridController& entry() { return m_entry; }
     SaleLines& lines() { return m_lines; }
     CodeEntry& codeEntry() { return m_codeEntry; }
-    const ScaleLabelSettings& scaleLabels() const { return m_scaleLabels; }
+    const ScaleLabelSettings& scaleLabels() const { return m_codeEntry.scaleLabels(); }
     double GrandTotal() const { return m_entry.grandTotal(); }
     // The show sequence ran to its end: the operator may sell.
     bool started() const { return m_started; }
@@ -205,9 +205,7 @@ private:
     SaleGridController m_entry;
     CodeEntry m_codeEntry;
     OpenDocumentList m_openDocuments;
-    ScaleLabelSettings m_scaleLabels;
     std::function<void()> m_releaseData;
-    bool m_createFailed = false;
     bool m_showRun = false;
     bool m_started = false;
     bool m_closing = false;
