@@ -24,6 +24,7 @@
 #include "sale/quantitybox.h"
 #include "sale/salescreenstart.h"
 #include "sale/ui/salegridview.h"
+#include "sale/ui/scantypeahead.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -81,7 +82,8 @@ Tfrm_sell_pos::Tfrm_sell_pos(AppContext& context, QWidget* parent)
       m_queries(context.data->db()),
       m_entry(m_lines, m_queries, *this, *context.messages),
       m_codeEntry(m_entry, m_queries, *this, *context.messages),
-      m_openDocuments(context.data->db()) {
+      m_openDocuments(context.data->db()),
+      m_scanTypeAhead(new ScanTypeAhead(this)) {
     setObjectName(QStringLiteral("frm_sell_pos"));
     setWindowTitle(QStringLiteral("前台收银"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -1080,7 +1082,19 @@ void Tfrm_sell_pos::Timer1Timer() {
 }
 
 void Tfrm_sell_pos::TxminputKeyPress() {
-    m_codeEntry.enter(Txminput->text());
+    // A scan typed while a message box of this entry was up comes next, then any that came
+    // while that one's box was up; what had no Enter yet waits in the code box.
+    QString text = Txminput->text();
+    for (;;) {
+        m_scanTypeAhead->collectDuring([&] { m_codeEntry.enter(text); });
+        const std::optional<QString> next = m_scanTypeAhead->kept().takeEntry();
+        if (!next) {
+            break;
+        }
+        grid1->deliverQueuedEnters();
+        text = *next;
+    }
+    Txminput->insert(m_scanTypeAhead->kept().takeRest());
 }
 
 bool Tfrm_sell_pos::Edit7KeyPress(QKeyEvent* event) {

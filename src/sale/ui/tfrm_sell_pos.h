@@ -27,6 +27,7 @@ class QStatusBar;
 class QTimer;
 class QToolButton;
 class SaleGridView;
+class ScanTypeAhead;
 struct AppContext;
 struct DocumentStation;
 struct SaleDocumentHeader;
@@ -205,6 +206,7 @@ private:
     SaleGridController m_entry;
     CodeEntry m_codeEntry;
     OpenDocumentList m_openDocuments;
+    ScanTypeAhead* m_scanTypeAhead;
     std::function<void()> m_releaseData;
     bool m_showRun = false;
     bool m_started = false;
