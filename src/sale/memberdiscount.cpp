@@ -47,12 +47,6 @@ bool MemberDiscount::LookupMemberCard() {
     return true;
 }
 
-bool MemberDiscount::takeCard(const QString& cardNo) {
-    setOn(true);
-    cardChanged(cardNo);
-    return LookupMemberCard();
-}
-
 bool MemberDiscount::checkMember() {
     if (!m_state.on || m_state.memberShown()) {
         return true;
@@ -62,8 +56,10 @@ bool MemberDiscount::checkMember() {
 }
 
 std::optional<QString> MemberDiscount::discountFactor() const {
-    if (!m_state.on) {
+    // Without a member looked up there is no factor: an empty one would price the line at 0.
+    const QString factor = m_state.discount.trimmed();
+    if (!m_state.on || factor.isEmpty()) {
         return std::nullopt;
     }
-    return m_state.discount.trimmed();
+    return factor;
 }

@@ -28,12 +28,11 @@ public:
     // holder's name, the level (its first 8 GBK bytes, no character split) and the level's
     // factor. Not found: "没有找到此会员!" and name, level and factor empty. True when found.
     bool LookupMemberCard();
-    // "[[" and a card number: member discount on, that card looked up.
-    bool takeCard(const QString& cardNo);
     // The check on entering the code box or the grid: with member discount on and no member
     // shown, "请输入会员的卡号!" and false (the card is asked for).
     bool checkMember();
-    // The factor a line filled now takes: the member's, trimmed, while member discount is on.
+    // The factor a line filled now takes: the member's, trimmed, while member discount is on
+    // and a member has been looked up; otherwise the line's own discount rule applies.
     std::optional<QString> discountFactor() const;
 
 private:

@@ -33,6 +33,12 @@ protected:
         cards = std::make_unique<MemberCards>(db());
         member = std::make_unique<MemberDiscount>(state, *cards, folder->messages);
     }
+    // Member discount ticked and a card typed and looked up.
+    bool takeCard(const QString& cardNo) {
+        member->setOn(true);
+        member->cardChanged(cardNo);
+        return member->LookupMemberCard();
+    }
 
     MemberState state;
     std::unique_ptr<MemberCards> cards;
@@ -75,7 +81,7 @@ TEST_P(MemberDiscountTest, CardsAreFoundByTheirExactNumberOrNotAtAll) {
     };
     for (const char* typed : missing) {
         folder->messages.clear();
-        member->takeCard(QStringLiteral("8001"));
+        takeCard(QStringLiteral("8001"));
         member->cardChanged(QString::fromUtf8(typed));
         EXPECT_FALSE(member->LookupMemberCard()) << typed;
         EXPECT_EQ(folder->messages.shown, QStringList{kNotFound}) << typed;
@@ -83,7 +89,7 @@ TEST_P(MemberDiscountTest, CardsAreFoundByTheirExactNumberOrNotAtAll) {
         EXPECT_EQ(state.cardNo, QString::fromUtf8(typed)) << typed;
         EXPECT_TRUE(state.on) << typed;
         EXPECT_EQ(state.name + state.level + state.discount, QString()) << typed;
-        EXPECT_EQ(member->discountFactor(), QString()) << typed;
+        EXPECT_EQ(member->discountFactor(), std::nullopt) << typed;
     }
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from 会员"))->toInt(), 6);
 }
@@ -92,12 +98,13 @@ TEST_P(MemberDiscountTest, TheFactorGoesWithMemberDiscountOnly) {
     EXPECT_EQ(member->discountFactor(), std::nullopt);
     EXPECT_TRUE(member->checkMember());
 
+    // On without a member: lines keep their own discount, not an empty factor.
     member->setOn(true);
-    EXPECT_EQ(member->discountFactor(), QString());
+    EXPECT_EQ(member->discountFactor(), std::nullopt);
     EXPECT_FALSE(member->checkMember());
     EXPECT_EQ(folder->messages.shown, QStringList{kCardWanted});
 
-    ASSERT_TRUE(member->takeCard(QStringLiteral("8001")));
+    ASSERT_TRUE(takeCard(QStringLiteral("8001")));
     EXPECT_EQ(member->discountFactor(), QStringLiteral("0.90"));
     EXPECT_TRUE(member->checkMember());
 
@@ -107,10 +114,10 @@ TEST_P(MemberDiscountTest, TheFactorGoesWithMemberDiscountOnly) {
     EXPECT_FALSE(member->checkMember());
 
     // Ticking again, or unticking, empties everything.
-    ASSERT_TRUE(member->takeCard(QStringLiteral("8001")));
+    ASSERT_TRUE(takeCard(QStringLiteral("8001")));
     member->setOn(true);
     EXPECT_EQ(state.cardNo + state.name + state.level + state.discount, QString());
-    ASSERT_TRUE(member->takeCard(QStringLiteral("8001")));
+    ASSERT_TRUE(takeCard(QStringLiteral("8001")));
     member->setOn(false);
     EXPECT_FALSE(state.on);
     EXPECT_EQ(state.cardNo + state.name + state.level + state.discount, QString());
@@ -118,7 +125,7 @@ TEST_P(MemberDiscountTest, TheFactorGoesWithMemberDiscountOnly) {
 }
 
 TEST_P(MemberDiscountTest, AMemberWithoutANameButWithALevelPassesTheCheck) {
-    ASSERT_TRUE(member->takeCard(QStringLiteral("8005")));
+    ASSERT_TRUE(takeCard(QStringLiteral("8005")));
     folder->messages.clear();
     EXPECT_TRUE(member->checkMember());
     EXPECT_TRUE(folder->messages.all().isEmpty());

@@ -82,6 +82,8 @@ Tfrm_sell_pos::Tfrm_sell_pos(AppContext& context, QWidget* parent)
       m_queries(context.data->db()),
       m_entry(m_lines, m_queries, *this, *context.messages),
       m_codeEntry(m_entry, m_queries, *this, *context.messages),
+      m_memberCards(context.data->db()),
+      m_member(m_memberState, m_memberCards, *context.messages),
       m_openDocuments(context.data->db()),
       m_scanTypeAhead(new ScanTypeAhead(this)) {
     setObjectName(QStringLiteral("frm_sell_pos"));
@@ -383,6 +385,9 @@ void Tfrm_sell_pos::connectButtons() {
     connect(BitBtn16, &QPushButton::clicked, this, &Tfrm_sell_pos::BitBtn16Click);
     connect(Button2, &QPushButton::clicked, this, &Tfrm_sell_pos::Button2Click);
     connect(BitBtn2, &QPushButton::clicked, this, [this] { openProductChooser(QString()); });
+    connect(CheckBox4, &QCheckBox::toggled, this, &Tfrm_sell_pos::CheckBox4Click);
+    connect(Edit1, &QLineEdit::textChanged, this, &Tfrm_sell_pos::Edit1Change);
+    connect(Edit1, &QLineEdit::returnPressed, this, &Tfrm_sell_pos::Edit1Enter);
 }
 
 void Tfrm_sell_pos::watchKeys() {
@@ -1194,22 +1199,93 @@ void Tfrm_sell_pos::closeScreen() {
     close();
 }
 
+// Ticking the box that is ticked already still empties the member boxes and asks for a card.
 void Tfrm_sell_pos::memberDiscountOn() {
-    // Ticking member discount and asking for the card comes with the member card work.
+    if (CheckBox4->isChecked()) {
+        CheckBox4Click(true);
+    } else {
+        CheckBox4->setChecked(true);
+    }
 }
 
 void Tfrm_sell_pos::memberDiscountOff() {
-    // Unticking member discount comes with the member card work.
+    CheckBox4->setChecked(false);
 }
 
+// "[[" and a card number: member discount on, the card in the card box, and looked up.
 void Tfrm_sell_pos::memberCard(const QString& cardNo) {
-    // Looking a member card up comes with the member card work.
-    Q_UNUSED(cardNo);
+    m_member.setOn(true);
+    m_member.cardChanged(cardNo);
+    showMember();
+    UpdateMemberInputs();
+    lookUpMember();
 }
 
 void Tfrm_sell_pos::memberCheck() {
-    // Asking for the member card on entering the code box or the grid comes with the member
-    // card work.
+    if (!m_member.checkMember()) {
+        Edit1->setFocus();
+    }
+}
+
+// The tick handler: the member boxes emptied, enabled or greyed; the card asked for, or the
+// cashier back in the code box.
+void Tfrm_sell_pos::CheckBox4Click(bool checked) {
+    m_member.setOn(checked);
+    showMember();
+    UpdateMemberInputs();
+    if (checked) {
+        Edit1->setFocus();
+    } else {
+        Txminput->setFocus();
+    }
+}
+
+void Tfrm_sell_pos::Edit1Change(const QString& text) {
+    if (!m_showingMember) {
+        m_member.cardChanged(text);
+        showMember();
+    }
+}
+
+void Tfrm_sell_pos::Edit1Enter() {
+    if (!Edit1->text().trimmed().isEmpty()) {
+        lookUpMember();
+    }
+}
+
+// A card looked up: the member shown, and the cashier back in the code box, or still in the
+// card box when no member was found.
+void Tfrm_sell_pos::lookUpMember() {
+    bool found = false;
+    try {
+        found = m_member.LookupMemberCard();
+    } catch (const DbError& e) {
+        m_context.messages->error(e.message());
+    }
+    showMember();
+    UpdateMemberInputs();
+    if (found) {
+        Txminput->setFocus();
+    } else {
+        Edit1->setFocus();
+    }
+}
+
+// The member boxes show the member of the sale.
+void Tfrm_sell_pos::showMember() {
+    const MemberState& member = m_member.state();
+    m_showingMember = true;
+    {
+        const QSignalBlocker blocker(CheckBox4);
+        CheckBox4->setChecked(member.on);
+    }
+    if (Edit1->text() != member.cardNo) {
+        Edit1->setText(member.cardNo);
+    }
+    Edit3->setText(member.name);
+    Edit4->setText(member.level);
+    Edit14->setText(member.discount);
+    m_showingMember = false;
 }
 
 void Tfrm_sell_pos::openProductChooser(const QString& text) {
@@ -1242,10 +1318,7 @@ void Tfrm_sell_pos::showGrandTotal(const QString& text) {
 }
 
 std::optional<QString> Tfrm_sell_pos::memberDiscountFactor() const {
-    if (!CheckBox4->isChecked()) {
-        return std::nullopt;
-    }
-    return Edit14->text().trimmed();
+    return m_member.discountFactor();
 }
 
 bool Tfrm_sell_pos::mayEditPrices() {

@@ -4,6 +4,8 @@
 #include "operators/signontarget.h"
 #include "sale/codeentry.h"
 #include "sale/functionkeys.h"
+#include "sale/membercards.h"
+#include "sale/memberdiscount.h"
 #include "sale/opendocumentlist.h"
 #include "sale/productqueries.h"
 #include "sale/salegridcontroller.h"
@@ -198,6 +200,13 @@ private:
     // Operations built elsewhere and placeholders for those still to come.
     void memberCheck();
 
+    // The member boxes.
+    void CheckBox4Click(bool checked);
+    void Edit1Change(const QString& text);
+    void Edit1Enter();
+    void lookUpMember();
+    void showMember();
+
     AppContext& m_context;
     PosSettings m_settings;
     CustomerDisplay m_display;
@@ -205,6 +214,10 @@ private:
     ProductQueries m_queries;
     SaleGridController m_entry;
     CodeEntry m_codeEntry;
+    MemberState m_memberState;
+    MemberCards m_memberCards;
+    MemberDiscount m_member;
+    bool m_showingMember = false;
     OpenDocumentList m_openDocuments;
     ScanTypeAhead* m_scanTypeAhead;
     std::function<void()> m_releaseData;

@@ -205,6 +205,16 @@ protected:
             [second] { return QDateTime::currentSecsSinceEpoch() > second; }, 2000));
     }
 
+    // A product on sale in its base unit only, with a barcode and no stock.
+    void seedProduct(const QString& code, const QString& name, const QString& unit,
+                     const QString& price, const QString& barcode) {
+        folder->seed(
+            QStringLiteral("INSERT INTO 商品 (编码, 品名, 单位, 进价, 售价, 淘汰否, 大包装, "
+                           "小包装, 柜组, 换算数, 积分, 备注) VALUES ('%1', '%2', '%3', "
+                           "0, %4, '否', '', 1, '', '', 0, '%5');")
+                .arg(code, name, unit, price, barcode));
+    }
+
     // An open document of the signed-on 888 as another session left it: `count` lines of one
     // 面包 each (5.50), 序号 stored as text.
     void seedOpenDocument(const QString& number, const QString& time, int count) {

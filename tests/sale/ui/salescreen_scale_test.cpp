@@ -17,10 +17,8 @@ protected:
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        folder->seed(QStringLiteral(
-            "INSERT INTO 商品 (编码, 品名, 单位, 进价, 售价, 淘汰否, 大包装, 小包装, 柜组, "
-            "换算数, 积分, 备注) VALUES ('S123', '散装苹果', '斤', 4, 12, '否', '', 1, '', '', "
-            "0, '123');"));
+        seedProduct(QStringLiteral("S123"), QStringLiteral("散装苹果"), QStringLiteral("斤"),
+                    QStringLiteral("12"), QStringLiteral("123"));
     }
     void openWithLayout(const QString& layout) {
         QFile file(folder->demoFolder() + QStringLiteral("posset.ini"));
