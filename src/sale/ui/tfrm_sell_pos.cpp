@@ -1221,10 +1221,23 @@ void Tfrm_sell_pos::memberCard(const QString& cardNo) {
     lookUpMember();
 }
 
+// The focus enters the code box and the grid in pairs (a scan passes through the grid and
+// back, a click focuses the grid twice): one check, once the focus has settled there.
 void Tfrm_sell_pos::memberCheck() {
-    if (!m_member.checkMember()) {
-        Edit1->setFocus();
+    if (m_memberCheckQueued) {
+        return;
     }
+    m_memberCheckQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_memberCheckQueued = false;
+            QWidget* focus = focusWidget();
+            if ((focus == Txminput || focus == grid1) && !m_member.checkMember()) {
+                Edit1->setFocus();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 // The tick handler: the member boxes emptied, enabled or greyed; the card asked for, or the

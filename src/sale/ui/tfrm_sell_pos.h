@@ -218,6 +218,7 @@ private:
     MemberCards m_memberCards;
     MemberDiscount m_member;
     bool m_showingMember = false;
+    bool m_memberCheckQueued = false;
     OpenDocumentList m_openDocuments;
     ScanTypeAhead* m_scanTypeAhead;
     std::function<void()> m_releaseData;

@@ -99,11 +99,19 @@ TEST_P(SaleScreenMemberTest, AnUnknownCardKeepsMemberDiscountOnAndTheCardBoxAski
     EXPECT_TRUE(cardBoxFocused());
     EXPECT_EQ(codeBox()->text(), QString());
 
-    // Back to the code box, the card is asked for again.
+    // Back to the code box or the grid, the card is asked for again; the function keys do
+    // nothing in the card box.
     folder->messages.clear();
     codeBox()->setFocus();
+    QCoreApplication::processEvents();
     EXPECT_EQ(folder->messages.shown, QStringList{kCardWanted});
     EXPECT_TRUE(cardBoxFocused());
+    clickCell(1, SaleLines::Quantity);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(folder->messages.shown, (QStringList{kCardWanted, kCardWanted}));
+    EXPECT_TRUE(cardBoxFocused());
+    QTest::keyClick(cardBox(), Qt::Key_F2);
+    EXPECT_EQ(lines().size(), 2);
 
     // Checkout without a member stores nothing; the code box focused after it asks again.
     folder->messages.clear();
