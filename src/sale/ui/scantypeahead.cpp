@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 
-ScanTypeAhead::ScanTypeAhead(QObject* parent) : QObject(parent) {}
+ScanTypeAhead::ScanTypeAhead(QWidget* screen) : QObject(screen), m_screen(screen) {}
 
 void ScanTypeAhead::collectDuring(const std::function<void()>& handler) {
     // Nested handlers (a box raised while the kept keys are entered) share one watch.
@@ -22,11 +22,16 @@ void ScanTypeAhead::collectDuring(const std::function<void()>& handler) {
     handler();
 }
 
-// Only while a handler of the screen runs: a message box up now is one that handler raised.
+// A box with nothing but OK that the screen's handler raised over the screen itself: a dialog
+// it opened (the settlement) keeps its own boxes, and no question is ever answered by a scan.
 bool ScanTypeAhead::inMessageBox(QObject* watched) const {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     auto* widget = qobject_cast<QWidget*>(watched);
-    return box && widget && widget->window() == box;
+    if (!box || !widget || widget->window() != box || box->buttons().size() != 1) {
+        return false;
+    }
+    // Without an active window a box has no parent; a box over a dialog has that dialog.
+    return !box->parentWidget() || box->parentWidget()->window() == m_screen;
 }
 
 bool ScanTypeAhead::eventFilter(QObject* watched, QEvent* event) {
