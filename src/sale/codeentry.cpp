@@ -122,8 +122,9 @@ void CodeEntry::AddScaleLabel(const QString& label) {
     }
     QString amount = fields->amount;
     const bool returning = m_grid.returnMode();
-    if (const auto value = num::parse(amount); returning && value && *value != 0) {
-        amount = num::fixed(-*value, 2);
+    // The label's text as it reads, signed for a return (a zero amount stays as it is).
+    if (returning && num::parse(amount).value_or(0) != 0) {
+        amount.prepend(u'-');
     }
     SaleLines& lines = m_grid.lines();
     const int row = m_grid.CurRow();
