@@ -39,10 +39,13 @@ bool MemberDiscount::LookupMemberCard() {
         m_messages.show(QStringLiteral("没有找到此会员!"));
         return false;
     }
+    // Both read before the member changes: a database that fails between them leaves no
+    // member without a factor.
+    const QString level = gbk::leftBytes(card->level, kLevelBytes);
+    const std::optional<double> factor = m_cards.levelDiscount(level.trimmed());
     cardChanged(card->cardNo);
     m_state.name = card->name;
-    m_state.level = gbk::leftBytes(card->level, kLevelBytes);
-    const std::optional<double> factor = m_cards.levelDiscount(m_state.level.trimmed());
+    m_state.level = level;
     m_state.discount = factor ? num::fixed(*factor, 2) : QStringLiteral("1.00");
     return true;
 }

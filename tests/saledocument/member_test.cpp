@@ -130,6 +130,20 @@ TEST_P(SaleDocumentMemberTest, ALoadedDocumentBringsBackItsCardWithoutTheMember)
     EXPECT_EQ(flags(), QStringList{"1"});
 }
 
+// A database that fails during the look-up is reported and leaves no member without a factor.
+TEST_P(SaleDocumentMemberTest, ALookUpTheDatabaseRefusesFindsNoMember) {
+    const QString busy = QStringLiteral("数据库正忙，请稍后再试。");
+    for (const QString& refused : {QStringLiteral("from 会员 "), QStringLiteral("from 会员活动")}) {
+        SCOPED_TRACE(refused.toStdString());
+        messages().clear();
+        RefusingDatabase refusing(refused, busy);
+        EXPECT_FALSE(takeCard(true, QStringLiteral("8001")));
+        EXPECT_EQ(messages().errors, QStringList{busy});
+        EXPECT_EQ(memberOf(*document), (QStringList{"on", "8001", "", "", ""}));
+        EXPECT_EQ(actions.memberFactor, std::nullopt);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SaleDocumentMemberTest, kAllEngines, engineName);
 
 }  // namespace
