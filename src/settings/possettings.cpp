@@ -71,8 +71,9 @@ ScaleLabelSettings PosSettings::scaleLabel() const {
         {posset::kPrefixStart, &settings.prefixStart},
         {posset::kPrefixLength, &settings.prefixLength},
     };
+    // The settings dialog's reading, so that the till and the dialog agree on every position.
     for (const auto& [key, target] : positions) {
-        *target = num::parseInt(read(key, kOff)).value_or(0);
+        *target = position(key, read(key, kOff)).value_or(0);
     }
     settings.prefix = read(posset::kPrefixText, QStringLiteral("A"));
     settings.enabled = read(posset::kScaleEnabled, kOff) == kOn;
