@@ -558,7 +558,7 @@ void Tfrm_sell_pos::Edit1Change(const QString& text) {
 }
 
 void Tfrm_sell_pos::Edit1Enter() {
-    if (!Edit1->text().trimmed().isEmpty()) {
+    if (!m_document.header().member.cardNo.trimmed().isEmpty()) {
         lookUpMember();
     }
 }
