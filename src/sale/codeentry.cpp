@@ -6,9 +6,18 @@
 #include "platform/messages.h"
 #include "platform/numbers.h"
 #include "sale/codecommand.h"
+#include "sale/linecalculator.h"
 #include "sale/productqueries.h"
 #include "sale/salegridcontroller.h"
 #include "sale/salescreenactions.h"
+#include "sale/scalelabel.h"
+
+namespace {
+
+const QString kUnregistered = QStringLiteral("此商品条形码还未登记!");
+const QString kUnreadableLabel = QStringLiteral("电子秤条码的金额或单价无法识别!");
+
+}  // namespace
 
 CodeEntry::CodeEntry(SaleGridController& grid, ProductQueries& queries, SaleScreenActions& actions,
                      Messages& messages)
@@ -17,7 +26,7 @@ CodeEntry::CodeEntry(SaleGridController& grid, ProductQueries& queries, SaleScre
 void CodeEntry::enter(const QString& boxText) {
     const QString text = boxText.trimmed();
     try {
-        if (!runCommand(text) && !addScaleLabel(text)) {
+        if (!runCommand(text) && !scaleLabelEntered(text)) {
             AddScannedProduct(text);
         }
     } catch (const DbError& e) {
@@ -79,13 +88,52 @@ bool CodeEntry::runCommand(const QString& text) {
     return true;
 }
 
-bool CodeEntry::addScaleLabel(const QString& text) {
-    Q_UNUSED(text);
-    return false;
+bool CodeEntry::scaleLabelEntered(const QString& text) {
+    if (!scalelabel::isScaleLabel(m_scaleLabels, text)) {
+        return false;
+    }
+    AddScaleLabel(text);
+    return true;
 }
 
 void CodeEntry::refuse() {
-    m_messages.show(QStringLiteral("此商品条形码还未登记!"));
+    m_messages.show(kUnregistered);
+    doneWithBox();
+}
+
+void CodeEntry::refuseLabel() {
+    m_messages.show(kUnreadableLabel);
+    doneWithBox();
+}
+
+void CodeEntry::AddScaleLabel(const QString& label) {
+    const QString text = label.trimmed();
+    const QString barcode = scalelabel::range(text, m_scaleLabels.codeFrom, m_scaleLabels.codeTo);
+    const QList<LineProduct> products =
+        barcode.isEmpty() ? QList<LineProduct>() : m_queries.productsByBarcode(barcode);
+    if (products.size() != 1) {
+        refuse();
+        return;
+    }
+    const std::optional<scalelabel::Fields> fields = scalelabel::read(m_scaleLabels, text);
+    if (!fields) {
+        refuseLabel();
+        return;
+    }
+    QString amount = fields->amount;
+    const bool returning = m_grid.returnMode();
+    // The label's text as it reads, signed for a return (a zero amount stays as it is).
+    if (returning && num::parse(amount).value_or(0) != 0) {
+        amount.prepend(u'-');
+    }
+    SaleLines& lines = m_grid.lines();
+    const int row = m_grid.CurRow();
+    startLine(products.first().code);
+    lines.setCell(row, SaleLines::Quantity, returning ? QStringLiteral("-1") : QStringLiteral("1"));
+    lines.setCell(row, SaleLines::Amount, amount);
+    lines.setCell(row, SaleLines::Price, fields->price);
+    m_actions.queueGridEnters(4);
+    lines.setCell(row, SaleLines::Remark, SaleLines::kBulkRemark);
     doneWithBox();
 }
 
@@ -111,6 +159,11 @@ void CodeEntry::AddScannedProduct(const QString& barcode) {
 int CodeEntry::mergeTarget(const QString& code, const QString& baseUnit) const {
     const SaleLines& lines = m_grid.lines();
     for (int row = 1; row <= lines.lastRow(); ++row) {
+        // A bulk line keeps its label's amount whatever its quantity: adding to it would sell
+        // the goods without charging for them.
+        if (LineCalculator::isBulk(lines, row)) {
+            continue;
+        }
         if (lines.cell(row, SaleLines::Code).trimmed() == code &&
             lines.cell(row, SaleLines::Unit).trimmed() == baseUnit) {
             return row;
@@ -136,13 +189,18 @@ bool CodeEntry::mergeInto(int row) {
     return true;
 }
 
-void CodeEntry::newLine(const QString& code) {
-    SaleLines& lines = m_grid.lines();
+void CodeEntry::startLine(const QString& code) {
     const int row = m_grid.CurRow();
     m_grid.moveTo(SaleLines::Code, row);
     m_actions.focusGrid();
-    lines.setCell(row, SaleLines::Code, code);
+    m_grid.lines().setCell(row, SaleLines::Code, code);
     m_actions.queueGridEnters(1);
+}
+
+void CodeEntry::newLine(const QString& code) {
+    SaleLines& lines = m_grid.lines();
+    const int row = m_grid.CurRow();
+    startLine(code);
     const QString quantity = m_actions.quantityText().trimmed();
     lines.setCell(row, SaleLines::Quantity,
                   m_grid.returnMode() ? QStringLiteral("-") + quantity : quantity);

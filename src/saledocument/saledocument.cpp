@@ -55,7 +55,9 @@ SaleDocument::SaleDocument(Database& db, DocumentStation station, ProductQueries
       m_grid(m_lines, queries, actions, messages),
       m_view(view),
       m_messages(messages),
-      m_openDocuments(db) {}
+      m_openDocuments(db),
+      m_memberCards(db),
+      m_member(m_header.member, m_memberCards, messages) {}
 
 void SaleDocument::setOperator(const QString& operatorNo, const QString& operatorName) {
     m_operatorNo = operatorNo;
@@ -215,7 +217,7 @@ bool SaleDocument::totalAboveZero(const QString& refusal) {
 // What the checkout and the hold check before saving; false when the member is missing.
 bool SaleDocument::readyToSave() {
     const MemberState& member = m_header.member;
-    if (member.discountOn && !member.identified()) {
+    if (member.on && !member.memberShown()) {
         m_messages.show(kNoMember);
         m_view.focusMemberName();
         return false;
@@ -260,8 +262,8 @@ std::optional<double> SaleDocument::SaveSaleDocument() {
     m_grid.setCellEditing(false);
     setEntryMode(EntryMode::Viewing);
     m_view.SetInputsEnabled(false);
-    if (!m_header.member.discount) {
-        m_header.member.discount = 0;
+    if (m_header.member.discount.trimmed().isEmpty()) {
+        m_header.member.discount = QStringLiteral("0");
     }
     const QStringList dropped = droppedProducts(before, result.droppedRows);
     if (result.outcome == SaveOutcome::Emptied) {
@@ -294,7 +296,7 @@ void SaleDocument::settleSavedDocument() {
     inputs.dueText = num::general(m_grid.grandTotal());
     inputs.SettlementDocNo = m_header.number.trimmed();
     inputs.account = m_payDestination;
-    if (m_header.member.discountOn) {
+    if (m_header.member.on) {
         inputs.cardNo = m_header.member.cardNo.trimmed();
     }
     inputs.displayEnabled = m_grid.displayOn();
@@ -353,6 +355,18 @@ void SaleDocument::reopenInPlace() {
 void SaleDocument::stepThroughUnitColumn() {
     m_grid.moveTo(SaleLines::Unit, m_grid.CurRow());
     m_grid.moveTo(SaleLines::Code, m_grid.CurRow());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The member
+
+bool SaleDocument::LookupMemberCard() {
+    try {
+        return m_member.LookupMemberCard();
+    } catch (const DbError& e) {
+        m_messages.error(e.message());
+        return false;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -458,7 +472,8 @@ void SaleDocument::showStoredHeader(const StoredDocument& document) {
     m_header.received = num::parse(document.hiddenAmount).value_or(0);
     m_header.invoice = document.invoice;
     m_header.summary = document.summary;
-    m_header.member.cardNo = document.cardNo;
+    // The stored card comes back to be looked up again: no name, level or factor until then.
+    m_member.cardChanged(document.cardNo);
     m_header.warehouseBox = document.warehouseBox;
     m_header.remark = document.remark;
     m_header.approved = document.approvalFlag.trimmed() == QStringLiteral("1");
@@ -574,9 +589,7 @@ SaleDocumentHeader SaleDocument::storedHeader() const {
     stored.cardNo = m_header.member.cardNo;
     stored.memberName = m_header.member.name;
     stored.memberLevel = m_header.member.level;
-    if (m_header.member.discount) {
-        stored.memberDiscount = num::general(*m_header.member.discount);
-    }
+    stored.memberDiscount = m_header.member.discount;
     stored.warehouseBox = m_header.warehouseBox;
     stored.account = m_header.account;
     stored.quantityTotal = num::general(m_header.quantityTotal);

@@ -2,6 +2,8 @@
 
 #include "documents/documentstation.h"
 #include "documents/salelines.h"
+#include "sale/membercards.h"
+#include "sale/memberdiscount.h"
 #include "sale/salegridcontroller.h"
 #include "saledocument/documentmodes.h"
 #include "saledocument/opendocumentlist.h"
@@ -55,6 +57,13 @@ public:
     EntryMode entryMode() const { return m_entryMode; }
     DocEditMode docEditMode() const { return m_editMode; }
     OpenDocumentList& openDocuments() { return m_openDocuments; }
+    // The member of the sale: its rules work on header().member, kept from one document to
+    // the next.
+    MemberDiscount& member() { return m_member; }
+    const MemberDiscount& member() const { return m_member; }
+    // LookupMemberCard of the card in the header; false when no member was found, also when
+    // the database could not answer (reported).
+    bool LookupMemberCard();
     // Lines holding a product that no save has taken as they stand would be lost.
     bool hasUnsavedLines() const;
 
@@ -115,6 +124,8 @@ private:
     Messages& m_messages;
     OpenDocumentList m_openDocuments;
     SaleHeader m_header;
+    MemberCards m_memberCards;
+    MemberDiscount m_member;
     EntryMode m_entryMode = EntryMode::Viewing;
     DocEditMode m_editMode = DocEditMode::New;
     // The newest line change and the number of product lines when a reopened document was

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "saledocument/memberstate.h"
+#include "sale/memberstate.h"
 
 #include <QDateTime>
 #include <QString>

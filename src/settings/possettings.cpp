@@ -59,9 +59,8 @@ std::optional<int> PosSettings::position(const QString& key, const QString& text
     return value;
 }
 
-std::optional<ScaleLabelSettings> PosSettings::scaleLabel(QString* error) const {
+ScaleLabelSettings PosSettings::scaleLabel() const {
     ScaleLabelSettings settings;
-    // In the order the sale screen reads them, so the first bad key is the one reported.
     const std::pair<const QString&, int*> positions[] = {
         {posset::kCodeFrom, &settings.codeFrom},
         {posset::kCodeTo, &settings.codeTo},
@@ -72,12 +71,9 @@ std::optional<ScaleLabelSettings> PosSettings::scaleLabel(QString* error) const 
         {posset::kPrefixStart, &settings.prefixStart},
         {posset::kPrefixLength, &settings.prefixLength},
     };
+    // The settings dialog's reading, so that the till and the dialog agree on every position.
     for (const auto& [key, target] : positions) {
-        const std::optional<int> value = position(key, read(key, kOff), error);
-        if (!value) {
-            return std::nullopt;
-        }
-        *target = *value;
+        *target = position(key, read(key, kOff)).value_or(0);
     }
     settings.prefix = read(posset::kPrefixText, QStringLiteral("A"));
     settings.enabled = read(posset::kScaleEnabled, kOff) == kOn;

@@ -38,7 +38,7 @@ inline const QString kScaleEnabled = QStringLiteral("启用电子秤功能");
 }  // namespace posset
 
 // The weighing-scale label layout, read once by the sale screen when it is created. The eight
-// positions are read with a strict whole-number conversion (default 0 each).
+// positions are whole numbers, default 0 each; one that is not a whole number reads as 0 too.
 struct ScaleLabelSettings {
     bool enabled = false;                  // 启用电子秤功能 is exactly "1" (default "0")
     int prefixStart = 0;                   // 识别码1: first position of the identifier
@@ -107,17 +107,17 @@ public:
     // empty default). An empty stored value stays empty.
     QString drawerPort() const;
 
-    // Sale screen at creation: the scale-label layout. nullopt when a stored position is not a
-    // whole number; `error` (when given) then names the key and the value, e.g.
-    // "'abc' is not a valid integer value (posset.ini, 识别码1)".
-    std::optional<ScaleLabelSettings> scaleLabel(QString* error = nullptr) const;
+    // Sale screen at creation: the scale-label layout. A stored position that is not a whole
+    // number gives the reader's default 0, so the till opens and such a key marks no label.
+    ScaleLabelSettings scaleLabel() const;
 
     // Settings dialog: every key as stored, with the dialog's defaults ("0" for the switches,
     // the width and the positions, "A" for the identifier, empty for the texts, the printer
     // type and the port).
     PosSettingsValues dialogValues() const;
     // The dialog's strict reading of one of the eight positions it shows in spinners; nullopt
-    // with `error` as for scaleLabel().
+    // when it is not a whole number, with `error` (when given) naming the key and the value,
+    // e.g. "'abc' is not a valid integer value (posset.ini, 识别码1)".
     static std::optional<int> position(const QString& key, const QString& text,
                                        QString* error = nullptr);
     // Settings dialog, save: every key in the dialog's order, the four receipt texts as given,

@@ -66,7 +66,7 @@ TEST_P(CheckoutTest, EachCheckoutEndsWithTheSaleStoredSettledOrStillOnTheScreen)
         {"nothing scanned", {}, {}, QStringLiteral("0"), {}, {}, {}, {}, After::NewDocument, {""}},
         {"member discount without a member",
          {"6900001"},
-         [](CheckoutTest& t) { t.document->header().member.discountOn = true; },
+         [](CheckoutTest& t) { t.document->header().member.on = true; },
          QStringLiteral("5"),
          {},
          {kNoMember},
@@ -123,7 +123,7 @@ TEST_P(CheckoutTest, EachCheckoutEndsWithTheSaleStoredSettledOrStillOnTheScreen)
         SCOPED_TRACE(c.what);
         clearDocuments();
         folder->seed(QStringLiteral("UPDATE 商品 SET 淘汰否='否';\n"));
-        document->header().member.discountOn = false;
+        document->header().member.on = false;
         document->grid().setReturnMode(false);
         document->newDocument();
         scanAll(c.scans);

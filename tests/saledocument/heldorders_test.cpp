@@ -42,7 +42,7 @@ TEST_P(HeldOrdersTest, AHoldStoresTheSaleOpenOrSaysWhyNot) {
         {"nothing scanned", {}, {}, {}, true, {}, {}, {""}},
         {"member discount without a member",
          {"6900001"},
-         [](HeldOrdersTest& t) { t.document->header().member.discountOn = true; },
+         [](HeldOrdersTest& t) { t.document->header().member.on = true; },
          {},
          false,
          {QStringLiteral("请输入会员姓名!")},
@@ -68,7 +68,7 @@ TEST_P(HeldOrdersTest, AHoldStoresTheSaleOpenOrSaysWhyNot) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         clearDocuments();
-        document->header().member.discountOn = false;
+        document->header().member.on = false;
         document->grid().setReturnMode(false);
         document->setPosDefaults(QStringLiteral("门店仓库"), QStringLiteral("现金"));
         document->newDocument();

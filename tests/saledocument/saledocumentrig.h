@@ -38,6 +38,7 @@ public:
     std::optional<SettlementOutcome> runSettlementDialog(const SettlementInputs& inputs,
                                                          const Book& book) override {
         dueAsked << inputs.dueText;
+        cardsAsked << inputs.cardNo;
         if (!paid) {
             return std::nullopt;
         }
@@ -65,6 +66,7 @@ public:
     bool memberNameFocused = false;
     QString total;
     QStringList dueAsked;
+    QStringList cardsAsked;  // the member card handed to each settlement dialog
     QStringList refusals;
     QStringList payment;
     std::optional<QString> paid;

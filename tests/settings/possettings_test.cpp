@@ -46,13 +46,11 @@ TEST_F(PosSettingsTest, WithoutAFileEveryReaderUsesItsDefault) {
     EXPECT_EQ(settings.companyName(), QString());
     EXPECT_EQ(settings.drawerPort(), QStringLiteral("LPT1"));
 
-    QString error;
-    const auto scale = settings.scaleLabel(&error);
-    ASSERT_TRUE(scale) << error.toStdString();
-    EXPECT_FALSE(scale->enabled);
-    EXPECT_EQ(scale->prefix, QStringLiteral("A"));
-    for (int value : {scale->prefixStart, scale->prefixLength, scale->codeFrom, scale->codeTo,
-                      scale->amountFrom, scale->amountTo, scale->priceFrom, scale->priceTo}) {
+    const ScaleLabelSettings scale = settings.scaleLabel();
+    EXPECT_FALSE(scale.enabled);
+    EXPECT_EQ(scale.prefix, QStringLiteral("A"));
+    for (int value : {scale.prefixStart, scale.prefixLength, scale.codeFrom, scale.codeTo,
+                      scale.amountFrom, scale.amountTo, scale.priceFrom, scale.priceTo}) {
         EXPECT_EQ(value, 0);
     }
     EXPECT_FALSE(QFile::exists(file()));  // reading creates nothing
@@ -99,18 +97,17 @@ TEST_F(PosSettingsTest, StoredValuesAreRead) {
     EXPECT_EQ(settings.companyName(), QStringLiteral("演示商店"));
     EXPECT_EQ(settings.drawerPort(), QStringLiteral("COM2"));
 
-    const auto scale = settings.scaleLabel();
-    ASSERT_TRUE(scale);
-    EXPECT_TRUE(scale->enabled);
-    EXPECT_EQ(scale->prefixStart, 1);
-    EXPECT_EQ(scale->prefixLength, 2);
-    EXPECT_EQ(scale->prefix, QStringLiteral("28"));
-    EXPECT_EQ(scale->codeFrom, 3);
-    EXPECT_EQ(scale->codeTo, 7);
-    EXPECT_EQ(scale->amountFrom, 8);
-    EXPECT_EQ(scale->amountTo, 12);
-    EXPECT_EQ(scale->priceFrom, 13);
-    EXPECT_EQ(scale->priceTo, 17);
+    const ScaleLabelSettings scale = settings.scaleLabel();
+    EXPECT_TRUE(scale.enabled);
+    EXPECT_EQ(scale.prefixStart, 1);
+    EXPECT_EQ(scale.prefixLength, 2);
+    EXPECT_EQ(scale.prefix, QStringLiteral("28"));
+    EXPECT_EQ(scale.codeFrom, 3);
+    EXPECT_EQ(scale.codeTo, 7);
+    EXPECT_EQ(scale.amountFrom, 8);
+    EXPECT_EQ(scale.amountTo, 12);
+    EXPECT_EQ(scale.priceFrom, 13);
+    EXPECT_EQ(scale.priceTo, 17);
 }
 
 TEST_F(PosSettingsTest, OnlyExactlyOneSwitchesOn) {
@@ -121,9 +118,8 @@ TEST_F(PosSettingsTest, OnlyExactlyOneSwitchesOn) {
     EXPECT_FALSE(settings.printReceipt());
     EXPECT_FALSE(settings.openDrawer());
     EXPECT_FALSE(settings.displayEnabled());
-    const auto scale = settings.scaleLabel();
-    ASSERT_TRUE(scale);
-    EXPECT_FALSE(scale->enabled);
+    const ScaleLabelSettings scale = settings.scaleLabel();
+    EXPECT_FALSE(scale.enabled);
     // The dialog sees the stored text and decides itself (it ticks the box unless "0").
     EXPECT_EQ(settings.dialogValues().scaleEnabled, QString());
 }
@@ -135,9 +131,8 @@ TEST_F(PosSettingsTest, KeyPresentWithEmptyValueReadsEmptyNotTheDefault) {
     EXPECT_FALSE(settings.displayEnabled());
     EXPECT_EQ(settings.dialogValues().displayEnabled, QString());
     EXPECT_EQ(settings.dialogValues().prefixText, QString());
-    const auto scale = settings.scaleLabel();
-    ASSERT_TRUE(scale);
-    EXPECT_EQ(scale->prefix, QString());
+    const ScaleLabelSettings scale = settings.scaleLabel();
+    EXPECT_EQ(scale.prefix, QString());
 }
 
 TEST_F(PosSettingsTest, SpacesAroundAValueAndEnclosingQuotesAreDropped) {
@@ -155,9 +150,8 @@ TEST_F(PosSettingsTest, SpacesAroundAValueAndEnclosingQuotesAreDropped) {
     EXPECT_EQ(settings.receiptFooter1(), QStringLiteral("单引号"));
     EXPECT_EQ(settings.companyName(), QStringLiteral("\"未配对"));
     EXPECT_EQ(settings.drawerPort(), QStringLiteral("LPT2"));
-    const auto scale = settings.scaleLabel();
-    ASSERT_TRUE(scale);
-    EXPECT_EQ(scale->prefixStart, 12);
+    const ScaleLabelSettings scale = settings.scaleLabel();
+    EXPECT_EQ(scale.prefixStart, 12);
 }
 
 TEST_F(PosSettingsTest, OtherSectionsAreNotRead) {
@@ -167,44 +161,38 @@ TEST_F(PosSettingsTest, OtherSectionsAreNotRead) {
     EXPECT_FALSE(settings.printReceipt());
 }
 
-TEST_F(PosSettingsTest, NonIntegerPositionFailsNamingTheKey) {
-    writeFile(QStringLiteral("[currensys]\n识别码1=abc\n"));
-    QString error;
-    EXPECT_FALSE(PosSettings(folder()).scaleLabel(&error));
-    EXPECT_TRUE(error.contains(QStringLiteral("识别码1"))) << error.toStdString();
-    EXPECT_TRUE(error.contains(QStringLiteral("abc"))) << error.toStdString();
-    EXPECT_TRUE(error.contains(QStringLiteral("posset.ini"))) << error.toStdString();
-}
-
-TEST_F(PosSettingsTest, EveryPositionKeyIsStrict) {
+TEST_F(PosSettingsTest, APositionThatIsNoWholeNumberReadsAsZero) {
     const QString keys[] = {posset::kCodeFrom,    posset::kCodeTo,      posset::kAmountFrom,
                             posset::kAmountTo,    posset::kPriceFrom,   posset::kPriceTo,
                             posset::kPrefixStart, posset::kPrefixLength};
     for (const QString& key : keys) {
-        for (const QString& bad : {QStringLiteral("1.5"), QStringLiteral("3a"), QString()}) {
-            writeFile(QStringLiteral("[currensys]\n") + key + QLatin1Char('=') + bad +
-                      QLatin1Char('\n'));
-            QString error;
-            EXPECT_FALSE(PosSettings(folder()).scaleLabel(&error))
-                << key.toStdString() << "=" << bad.toStdString();
-            EXPECT_TRUE(error.contains(key)) << error.toStdString();
+        for (const QString& bad : {QStringLiteral("1.5"), QStringLiteral("3a"), QString(),
+                                   QStringLiteral("99999999999")}) {
+            // Every other key holds 7, so only the bad one may read as 0.
+            QString text = QStringLiteral("[currensys]\n");
+            for (const QString& other : keys) {
+                text += other + QLatin1Char('=') + (other == key ? bad : QStringLiteral("7")) +
+                        QLatin1Char('\n');
+            }
+            writeFile(text);
+            const ScaleLabelSettings scale = PosSettings(folder()).scaleLabel();
+            const int values[] = {scale.codeFrom,    scale.codeTo,      scale.amountFrom,
+                                  scale.amountTo,    scale.priceFrom,   scale.priceTo,
+                                  scale.prefixStart, scale.prefixLength};
+            for (size_t i = 0; i < std::size(keys); ++i) {
+                EXPECT_EQ(values[i], keys[i] == key ? 0 : 7)
+                    << key.toStdString() << "=" << bad.toStdString() << " read "
+                    << keys[i].toStdString();
+            }
         }
     }
 }
 
-TEST_F(PosSettingsTest, FirstBadKeyInReadingOrderIsReported) {
-    writeFile(QStringLiteral("[currensys]\n识别码1=x\n电子单价2=y\n"));
-    QString error;
-    EXPECT_FALSE(PosSettings(folder()).scaleLabel(&error));
-    EXPECT_TRUE(error.contains(QStringLiteral("电子单价2"))) << error.toStdString();
-}
-
 TEST_F(PosSettingsTest, SignedWholeNumbersAreIntegers) {
     writeFile(QStringLiteral("[currensys]\n电子单价1=-1\n电子单价2=+5\n"));
-    const auto scale = PosSettings(folder()).scaleLabel();
-    ASSERT_TRUE(scale);
-    EXPECT_EQ(scale->priceFrom, -1);
-    EXPECT_EQ(scale->priceTo, 5);
+    const ScaleLabelSettings scale = PosSettings(folder()).scaleLabel();
+    EXPECT_EQ(scale.priceFrom, -1);
+    EXPECT_EQ(scale.priceTo, 5);
 }
 
 TEST_F(PosSettingsTest, PositionReadsOneDialogBox) {
@@ -288,12 +276,11 @@ TEST_F(PosSettingsTest, WrittenValuesReadBack) {
     EXPECT_EQ(settings.drawerPort(), QStringLiteral("COM2"));
     EXPECT_TRUE(settings.printReceipt());
     EXPECT_FALSE(settings.displayEnabled());
-    const auto scale = settings.scaleLabel();
-    ASSERT_TRUE(scale);
-    EXPECT_TRUE(scale->enabled);
-    EXPECT_EQ(scale->prefixStart, 1);
-    EXPECT_EQ(scale->prefixLength, 2);
-    EXPECT_EQ(scale->codeTo, 5);
+    const ScaleLabelSettings scale = settings.scaleLabel();
+    EXPECT_TRUE(scale.enabled);
+    EXPECT_EQ(scale.prefixStart, 1);
+    EXPECT_EQ(scale.prefixLength, 2);
+    EXPECT_EQ(scale.codeTo, 5);
 }
 
 TEST_F(PosSettingsTest, WriteAllReplacesKeysAndKeepsTheRest) {

@@ -14,6 +14,8 @@ struct EngineFigures {
     Samples scans;
     // The same scans timed to the filled line before its repaint: the sale's own work.
     Samples scansBeforeRepaint;
+    // The same scans with member discount on for the gold card: every line takes its factor.
+    Samples memberScans;
     Samples checkouts;
     Samples floors;
     Samples aloneCheckouts;

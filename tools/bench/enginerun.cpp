@@ -5,6 +5,7 @@
 #include "checkoutfloor.h"
 #include "data/database.h"
 #include "data/dberror.h"
+#include "data/demodata.h"
 #include "data/tdata.h"
 #include "paintcounter.h"
 #include "sale/ui/tfrm_sell_pos.h"
@@ -207,8 +208,10 @@ bool EngineRun::measureScans(SaleScreenDriver& driver, BenchStation& station,
     driver.setPaintCounter(&paints);
     const bool shown = scanSeries(driver, SaleScreenDriver::ScanEnd::Shown, figures.scans, error);
     driver.setPaintCounter(nullptr);
-    if (!shown || !scanSeries(driver, SaleScreenDriver::ScanEnd::BeforeRepaint,
-                              figures.scansBeforeRepaint, error)) {
+    if (!shown ||
+        !scanSeries(driver, SaleScreenDriver::ScanEnd::BeforeRepaint, figures.scansBeforeRepaint,
+                    error) ||
+        !measureMemberScans(driver, figures, error)) {
         return false;
     }
     figures.notes << QStringLiteral(
@@ -227,6 +230,19 @@ bool EngineRun::measureScans(SaleScreenDriver& driver, BenchStation& station,
                              said.join(QStringLiteral("; "));
     }
     return true;
+}
+
+bool EngineRun::measureMemberScans(SaleScreenDriver& driver, EngineFigures& figures,
+                                   QString* error) {
+    driver.typeCommand(QStringLiteral("[[") + QString::fromLatin1(DemoData::kGoldCard));
+    if (!driver.memberShown()) {
+        *error = QStringLiteral("the gold card %1 was not found").arg(DemoData::kGoldCard);
+        return false;
+    }
+    const bool measured =
+        scanSeries(driver, SaleScreenDriver::ScanEnd::Shown, figures.memberScans, error);
+    driver.typeCommand(QStringLiteral("[["));
+    return measured;
 }
 
 bool EngineRun::fillSale(SaleScreenDriver& driver, int sale, QString* error) {

@@ -34,6 +34,8 @@ private:
     bool warmUpScans(SaleScreenDriver& driver, QString* error);
     bool measureScans(SaleScreenDriver& driver, BenchStation& station, EngineFigures& figures,
                       QString* error);
+    // The scans again with member discount on for the gold card of the generated shop.
+    bool measureMemberScans(SaleScreenDriver& driver, EngineFigures& figures, QString* error);
     bool scanSeries(SaleScreenDriver& driver, SaleScreenDriver::ScanEnd end, Samples& samples,
                     QString* error);
     bool fillSale(SaleScreenDriver& driver, int sale, QString* error);

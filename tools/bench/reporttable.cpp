@@ -101,6 +101,8 @@ void ReportTable::printEngine(const EngineFigures& figures) {
              QStringLiteral("p99 <= 2"), figures.scans);
     printRow(figures, QStringLiteral("scan, before the repaint (diagnostic)"), QString(),
              figures.scansBeforeRepaint);
+    printRow(figures, QStringLiteral("scan, member discount on"), QStringLiteral("p99 <= 2"),
+             figures.memberScans);
     printRow(figures, QStringLiteral("checkout: F8 to next new document"), QStringLiteral("<= 30"),
              figures.checkouts);
     printRow(figures, QStringLiteral("floor: its writes in one transaction"), QString(),

@@ -9,6 +9,7 @@
 #include "sale/ui/tfrm_sell_pos.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -156,6 +157,18 @@ void SaleScreenDriver::clearSale() {
     m_codeBox->setFocus();
     QTest::keyClick(m_codeBox, Qt::Key_F2);
     QCoreApplication::processEvents();
+}
+
+void SaleScreenDriver::typeCommand(const QString& command) {
+    m_codeBox->setFocus();
+    QTest::keyClicks(m_codeBox, command);
+    QTest::keyClick(m_codeBox, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+bool SaleScreenDriver::memberShown() const {
+    return m_screen->findChild<QCheckBox*>(QStringLiteral("CheckBox4"))->isChecked() &&
+           !m_screen->findChild<QLineEdit*>(QStringLiteral("Edit3"))->text().isEmpty();
 }
 
 int SaleScreenDriver::lineCount() const {

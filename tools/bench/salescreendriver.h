@@ -39,6 +39,10 @@ public:
     std::optional<qint64> checkout();
     // F2: the sale is cleared and a new document started (not timed).
     void clearSale();
+    // A command typed into the code box and Enter (not timed), e.g. "[[" and a card number.
+    void typeCommand(const QString& command);
+    // Member discount is on with a member shown.
+    bool memberShown() const;
 
     // Counts the paint events of the timed part of every scan while set.
     void setPaintCounter(PaintCounter* counter) { m_paints = counter; }

@@ -11,11 +11,11 @@
 #include "operators/ui/tfrmuserlogin.h"
 #include "platform/appcontext.h"
 #include "platform/messages.h"
-#include "platform/numbers.h"
 #include "platform/program.h"
 #include "sale/quantitybox.h"
 #include "sale/salescreenstart.h"
 #include "sale/ui/salegridview.h"
+#include "sale/ui/scantypeahead.h"
 #include "settings/ui/tfrm_printer_set.h"
 
 #include <QCheckBox>
@@ -62,7 +62,8 @@ Tfrm_sell_pos::Tfrm_sell_pos(AppContext& context, QWidget* parent)
                  DocumentStation{context.data->accountSetFolder(), context.station.shortDateFormat,
                                  computerName()},
                  m_queries, *this, *this, *context.messages),
-      m_codeEntry(m_document.grid(), m_queries, *this, *context.messages) {
+      m_codeEntry(m_document.grid(), m_queries, *this, *context.messages),
+      m_scanTypeAhead(new ScanTypeAhead(this)) {
     setObjectName(QStringLiteral("frm_sell_pos"));
     setWindowTitle(QStringLiteral("前台收银"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -99,17 +100,7 @@ void Tfrm_sell_pos::FormCreate() {
     if (!m_display.com_init(1, 2400)) {
         m_display.com_init(2, 2400);
     }
-    // A scale position that is not a whole number would make every label misread: the till
-    // does not start until the settings are put right.
-    QString error;
-    const auto scale = m_settings.scaleLabel(&error);
-    if (!scale) {
-        m_createFailed = true;
-        m_context.messages->error(error);
-        endProgram();
-        return;
-    }
-    m_scaleLabels = *scale;
+    m_codeEntry.setScaleLabels(m_settings.scaleLabel());
 }
 
 void Tfrm_sell_pos::showEvent(QShowEvent* event) {
@@ -129,7 +120,7 @@ void Tfrm_sell_pos::showEvent(QShowEvent* event) {
 }
 
 void Tfrm_sell_pos::FormShow() {
-    if (m_createFailed || m_context.program->ended()) {
+    if (m_context.program->ended()) {
         // Ended before the screen was shown: its own loop must not keep running.
         close();
         return;
@@ -232,12 +223,13 @@ void Tfrm_sell_pos::SetInputsEnabled(bool on) {
 }
 
 void Tfrm_sell_pos::UpdateMemberInputs() {
-    const bool on = CheckBox4->isChecked();
-    for (QLineEdit* edit : {Edit1, Edit3}) {
+    const bool on = m_document.header().member.on;
+    for (QLineEdit* edit : {Edit1, Edit3, Edit4, Edit14}) {
         edit->setEnabled(on);
         QPalette palette = edit->palette();
-        palette.setColor(QPalette::Base,
-                         on ? QPalette().color(QPalette::Base) : QColor(Qt::lightGray));
+        const QColor normal = edit == Edit4 ? QPalette().color(QPalette::ToolTipBase)
+                                            : QPalette().color(QPalette::Base);
+        palette.setColor(QPalette::Base, on ? normal : QColor(Qt::lightGray));
         edit->setPalette(palette);
     }
 }
@@ -396,7 +388,19 @@ void Tfrm_sell_pos::Timer1Timer() {
 
 void Tfrm_sell_pos::TxminputKeyPress() {
     PaymentLabel->clear();
-    m_codeEntry.enter(Txminput->text());
+    // A scan typed while a message box of this entry was up comes next, then any that came
+    // while that one's box was up; what had no Enter yet waits in the code box.
+    QString text = Txminput->text();
+    for (;;) {
+        m_scanTypeAhead->collectDuring([&] { m_codeEntry.enter(text); });
+        const std::optional<QString> next = m_scanTypeAhead->kept().takeEntry();
+        if (!next) {
+            break;
+        }
+        grid1->deliverQueuedEnters();
+        text = *next;
+    }
+    Txminput->insert(m_scanTypeAhead->kept().takeRest());
 }
 
 bool Tfrm_sell_pos::Edit7KeyPress(QKeyEvent* event) {
@@ -499,22 +503,99 @@ void Tfrm_sell_pos::closeScreen() {
     }
 }
 
+// Ticking the box that is ticked already still empties the member boxes and asks for a card.
 void Tfrm_sell_pos::memberDiscountOn() {
-    // Ticking member discount and asking for the card comes with the member card work.
+    CheckBox4Click(true);
 }
 
 void Tfrm_sell_pos::memberDiscountOff() {
-    // Unticking member discount comes with the member card work.
+    if (m_document.header().member.on) {
+        CheckBox4Click(false);
+    }
 }
 
+// "[[" and a card number: member discount on, the card in the card box, and looked up.
 void Tfrm_sell_pos::memberCard(const QString& cardNo) {
-    // Looking a member card up comes with the member card work.
-    Q_UNUSED(cardNo);
+    m_document.member().setOn(true);
+    m_document.member().cardChanged(cardNo);
+    showMember();
+    UpdateMemberInputs();
+    lookUpMember();
 }
 
+// The focus enters the code box and the grid in pairs (a scan passes through the grid and
+// back, a click focuses the grid twice): one check, once the focus has settled there.
 void Tfrm_sell_pos::memberCheck() {
-    // Asking for the member card on entering the code box or the grid comes with the member
-    // card work.
+    if (m_memberCheckQueued) {
+        return;
+    }
+    m_memberCheckQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_memberCheckQueued = false;
+            QWidget* focus = focusWidget();
+            if ((focus == Txminput || focus == grid1) && !m_document.member().checkMember()) {
+                Edit1->setFocus();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+// The tick handler: the member boxes emptied, enabled or greyed; the card asked for, or the
+// cashier back in the code box.
+void Tfrm_sell_pos::CheckBox4Click(bool checked) {
+    m_document.member().setOn(checked);
+    showMember();
+    UpdateMemberInputs();
+    if (checked) {
+        Edit1->setFocus();
+    } else {
+        Txminput->setFocus();
+    }
+}
+
+void Tfrm_sell_pos::Edit1Change(const QString& text) {
+    if (!m_showingMember) {
+        m_document.member().cardChanged(text);
+        showMember();
+    }
+}
+
+void Tfrm_sell_pos::Edit1Enter() {
+    if (!m_document.header().member.cardNo.trimmed().isEmpty()) {
+        lookUpMember();
+    }
+}
+
+// A card looked up: the member shown, and the cashier back in the code box, or still in the
+// card box when no member was found.
+void Tfrm_sell_pos::lookUpMember() {
+    const bool found = m_document.LookupMemberCard();
+    showMember();
+    UpdateMemberInputs();
+    if (found) {
+        Txminput->setFocus();
+    } else {
+        Edit1->setFocus();
+    }
+}
+
+// The member boxes show the member of the sale.
+void Tfrm_sell_pos::showMember() {
+    const MemberState& member = m_document.header().member;
+    m_showingMember = true;
+    {
+        const QSignalBlocker blocker(CheckBox4);
+        CheckBox4->setChecked(member.on);
+    }
+    if (Edit1->text() != member.cardNo) {
+        Edit1->setText(member.cardNo);
+    }
+    Edit3->setText(member.name);
+    Edit4->setText(member.level);
+    Edit14->setText(member.discount);
+    m_showingMember = false;
 }
 
 void Tfrm_sell_pos::openProductChooser(const QString& text) {
@@ -547,11 +628,7 @@ void Tfrm_sell_pos::showGrandTotal(const QString& text) {
 }
 
 std::optional<QString> Tfrm_sell_pos::memberDiscountFactor() const {
-    const MemberState& member = m_document.header().member;
-    if (!member.discountOn) {
-        return std::nullopt;
-    }
-    return member.discount ? num::general(*member.discount) : QString();
+    return m_document.member().discountFactor();
 }
 
 bool Tfrm_sell_pos::mayEditPrices() {
@@ -599,8 +676,7 @@ void Tfrm_sell_pos::showHeader(const SaleHeader& header) {
     } else {
         ComboBox1->setCurrentText(header.salesperson);
     }
-    Edit1->setText(header.member.cardNo);
-    Edit3->setText(header.member.name);
+    showMember();
 }
 
 void Tfrm_sell_pos::focusMemberName() {

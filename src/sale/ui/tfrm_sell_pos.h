@@ -26,6 +26,7 @@ class QPushButton;
 class QStatusBar;
 class QTimer;
 class SaleGridView;
+class ScanTypeAhead;
 struct AppContext;
 
 // "前台收银", the full-screen sale screen. Created once an account set is open; shown, it asks
@@ -55,7 +56,7 @@ public:
     SaleGridController& gridController() { return m_document.grid(); }
     SaleLines& lines() { return m_document.lines(); }
     CodeEntry& codeEntry() { return m_codeEntry; }
-    const ScaleLabelSettings& scaleLabels() const { return m_scaleLabels; }
+    const ScaleLabelSettings& scaleLabels() const { return m_codeEntry.scaleLabels(); }
     double GrandTotal() { return gridController().grandTotal(); }
     // The show sequence ran to its end: the operator may sell.
     bool started() const { return m_started; }
@@ -173,8 +174,13 @@ private:
     bool Edit7KeyPress(QKeyEvent* event);
     void Edit7Exit();
 
-    // Operations built elsewhere and placeholders for those still to come.
+    // The member boxes: routed to the document's member rules, and shown from its state.
+    void CheckBox4Click(bool checked);
+    void Edit1Change(const QString& text);
+    void Edit1Enter();
+    void lookUpMember();
     void memberCheck();
+    void showMember();
 
     AppContext& m_context;
     PosSettings m_settings;
@@ -182,9 +188,10 @@ private:
     ProductQueries m_queries;
     SaleDocument m_document;
     CodeEntry m_codeEntry;
-    ScaleLabelSettings m_scaleLabels;
+    ScanTypeAhead* m_scanTypeAhead;
+    bool m_showingMember = false;
+    bool m_memberCheckQueued = false;
     std::function<void()> m_releaseData;
-    bool m_createFailed = false;
     bool m_showRun = false;
     bool m_started = false;
     bool m_closing = false;
@@ -206,6 +213,9 @@ private:
     QCheckBox* CheckBox4 = nullptr;
     QLineEdit* Edit1 = nullptr;
     QLineEdit* Edit3 = nullptr;
+    // The member's level and factor, not shown: the member rules' state, mirrored.
+    QLineEdit* Edit4 = nullptr;
+    QLineEdit* Edit14 = nullptr;
     QLabel* Label46 = nullptr;
     // What the customer paid and the change of the last completed sale, until the next scan.
     QLabel* PaymentLabel = nullptr;

@@ -166,6 +166,13 @@ QWidget* Tfrm_sell_pos::buildBottomPanel() {
     Edit3 = addEdit(panel, QStringLiteral("Edit3"));
     Edit3->setToolTip(QStringLiteral("输入会员速记码/姓名"));
     Edit3->setReadOnly(true);
+    // The level and its factor go with the member but are not shown.
+    Edit4 = addEdit(panel, QStringLiteral("Edit4"));
+    Edit4->setReadOnly(true);
+    Edit4->hide();
+    Edit14 = addEdit(panel, QStringLiteral("Edit14"));
+    Edit14->setReadOnly(true);
+    Edit14->hide();
 
     BitBtn11 = addButton(panel, QStringLiteral("BitBtn11"), QStringLiteral("清 屏[F2]"));
     BitBtn6 = addButton(panel, QStringLiteral("BitBtn6"), QStringLiteral("废 单[F3]"));
@@ -254,14 +261,14 @@ void Tfrm_sell_pos::connectButtons() {
     connect(BitBtn2, &QPushButton::clicked, this, [this] { openProductChooser(QString()); });
 }
 
-// What the cashier types into the header's boxes goes into the document as it is typed.
+// What the cashier types into the header's boxes goes into the document as it is typed; the
+// member boxes go through the member rules.
 void Tfrm_sell_pos::connectHeaderBoxes() {
     connect(ComboBox1, &QComboBox::currentTextChanged, this,
             [this](const QString& text) { m_document.header().salesperson = text; });
-    connect(Edit1, &QLineEdit::textChanged, this,
-            [this](const QString& text) { m_document.header().member.cardNo = text; });
-    connect(CheckBox4, &QCheckBox::toggled, this,
-            [this](bool on) { m_document.header().member.discountOn = on; });
+    connect(CheckBox4, &QCheckBox::toggled, this, &Tfrm_sell_pos::CheckBox4Click);
+    connect(Edit1, &QLineEdit::textChanged, this, &Tfrm_sell_pos::Edit1Change);
+    connect(Edit1, &QLineEdit::returnPressed, this, &Tfrm_sell_pos::Edit1Enter);
 }
 
 void Tfrm_sell_pos::watchKeys() {

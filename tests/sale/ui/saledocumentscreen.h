@@ -176,6 +176,16 @@ protected:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     }
 
+    // A product on sale in its base unit only, with a barcode and no stock.
+    void seedProduct(const QString& code, const QString& name, const QString& unit,
+                     const QString& price, const QString& barcode) {
+        folder->seed(
+            QStringLiteral("INSERT INTO 商品 (编码, 品名, 单位, 进价, 售价, 淘汰否, 大包装, "
+                           "小包装, 柜组, 换算数, 积分, 备注) VALUES ('%1', '%2', '%3', "
+                           "0, %4, '否', '', 1, '', '', 0, '%5');")
+                .arg(code, name, unit, price, barcode));
+    }
+
     void seedOpenDocument(const QString& number, const QString& time, int count) {
         folder->seed(openDocumentScript(number, time, count));
     }

@@ -1,8 +1,11 @@
+#include "platform/ui/messageboxes.h"
+#include "sale/ui/saledocumentscreen.h"
 #include "sale/ui/salescreenfixture.h"
 
 #include <QHeaderView>
 #include <QImage>
 #include <QMap>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollBar>
@@ -219,6 +222,77 @@ TEST_F(SaleScreenScanTest, TheScrolledGridOnTheScreenIsTheGridDrawnAfresh) {
         ASSERT_GT(grid()->verticalScrollBar()->value(), 0);
         expectScreenShowsGridDrawnAfresh(grid());
     }
+}
+
+// The screen with its real message boxes: a scanner goes on typing while one is up.
+class SaleScreenScanAfterMessageTest : public SaleScreenTest {
+protected:
+    void SetUp() override {
+        SaleScreenTest::SetUp();
+        folder.context().messages = &boxes;
+        openScreen();
+        ASSERT_TRUE(screen->started());
+    }
+    // The scanner types `code` and Enter into whatever has the focus once the box is up.
+    // `then` runs once the keys are typed (the next box to answer).
+    static std::shared_ptr<bool> scanIntoTheBox(const QString& code, bool enter = true,
+                                                std::function<void()> then = {}) {
+        return whenModalShows<QMessageBox>([code, enter, then](QMessageBox* box) {
+            EXPECT_EQ(box->text(), kUnregistered);
+            // The scanner's keys go where the box's focus is (its button).
+            QWidget* focus = box->focusWidget() ? box->focusWidget() : box;
+            QTest::keyClicks(focus, code);
+            if (enter) {
+                QTest::keyClick(focus, Qt::Key_Return);
+            } else {
+                QTest::keyClick(focus, Qt::Key_Space);  // the cashier closes the box
+            }
+            if (then) {
+                then();
+            }
+        });
+    }
+
+    MessageBoxes boxes;
+};
+
+TEST_F(SaleScreenScanAfterMessageTest, AScanTypedIntoTheBoxIsEnteredOnceTheBoxHasGone) {
+    const auto answered = scanIntoTheBox(QStringLiteral("6901001"));
+    scan(QStringLiteral("6900000"));
+    EXPECT_TRUE(*answered);
+    EXPECT_EQ(line(1), (QStringList{"P001", "瓶", "1", "1.00", "3.50", "3.50", "可乐", ""}));
+    EXPECT_EQ(lineCount(), 2);
+    EXPECT_EQ(codeBox()->text(), QString());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(SaleScreenScanAfterMessageTest, ScansTypedIntoOneBoxAfterAnotherAreEnteredInOrder) {
+    // The first scan typed into the box is unknown too: its own box takes the next one.
+    std::shared_ptr<bool> second;
+    const auto first = scanIntoTheBox(QStringLiteral("6900001"), true, [&second] {
+        second = scanIntoTheBox(QStringLiteral("6901002"));
+    });
+    scan(QStringLiteral("6900000"));
+    EXPECT_TRUE(*first);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(*second);
+    // Both boxes are answered within the first scan's handling; what follows comes after.
+    scan(QStringLiteral("6901003"));
+    EXPECT_EQ(line(1).mid(0, 1), QStringList{"P002"});
+    EXPECT_EQ(line(2).mid(0, 1), QStringList{"P003"});
+    EXPECT_EQ(lineCount(), 3);
+}
+
+TEST_F(SaleScreenScanAfterMessageTest, TextWithoutEnterWaitsInTheCodeBox) {
+    const auto answered = scanIntoTheBox(QStringLiteral("69010"), false);
+    scan(QStringLiteral("6900000"));
+    EXPECT_TRUE(*answered);
+    EXPECT_EQ(codeBox()->text(), QStringLiteral("69010"));
+    EXPECT_EQ(screen->focusWidget(), codeBox());
+    QTest::keyClicks(codeBox(), QStringLiteral("02"));
+    QTest::keyClick(codeBox(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(line(1).mid(0, 1), QStringList{"P002"});
 }
 
 }  // namespace

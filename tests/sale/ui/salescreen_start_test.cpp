@@ -100,15 +100,14 @@ TEST_F(SaleScreenStartTest, AbandonedSignOnEndsTheProgramWithoutAMessage) {
     EXPECT_TRUE(folder.messages.all().isEmpty());
 }
 
-TEST_F(SaleScreenStartTest, AScalePositionThatIsNoWholeNumberStopsTheScreenAtCreation) {
-    writeSettings(QStringLiteral("识别码1=2x\r\n"));
-    screen = std::make_unique<Tfrm_sell_pos>(folder.context());
-    EXPECT_TRUE(folder.program.ended());
-    ASSERT_EQ(folder.messages.errors.size(), 1);
-    EXPECT_TRUE(folder.messages.errors.front().contains(QStringLiteral("2x")));
-    screen->show();
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(screen->started());
+TEST_F(SaleScreenStartTest, AScalePositionThatIsNoWholeNumberReadsAsZeroAndTheTillOpens) {
+    writeSettings(QStringLiteral("启用电子秤功能=1\r\n识别码1=2x\r\n识别码2=2\r\n"));
+    openScreen();
+    EXPECT_TRUE(screen->started());
+    EXPECT_FALSE(folder.program.ended());
+    EXPECT_TRUE(folder.messages.all().isEmpty());
+    EXPECT_EQ(screen->scaleLabels().prefixStart, 0);
+    EXPECT_EQ(screen->scaleLabels().prefixLength, 2);
 }
 
 TEST_F(SaleScreenStartTest, ScaleKeysAreReadAtCreation) {

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class Database;
+
+// A member card as the sale screen reads it.
+struct MemberCard {
+    QString cardNo;  // 卡号
+    QString name;    // 持卡人姓名
+    QString level;   // 会员售价, as stored
+};
+
+// The member look-ups of the sale screen, every value bound. DbError propagates.
+class MemberCards {
+public:
+    explicit MemberCards(Database& db) : m_db(db) {}
+
+    // The card whose 卡号 is `cardNo`.
+    std::optional<MemberCard> card(const QString& cardNo);
+    // The 折扣 of the 会员活动 row whose 会员类型 is `level` followed by "折扣"; nullopt when
+    // there is none, or its 折扣 is empty or no number.
+    std::optional<double> levelDiscount(const QString& level);
+
+private:
+    Database& m_db;
+};
