@@ -1,8 +1,10 @@
 #include "documents/completedsale.h"
 
 #include "data/database.h"
+#include "data/dberror.h"
 #include "data/transactionguard.h"
 #include "documents/saleapproval.h"
+#include "documents/saledocumenterror.h"
 #include "documents/saledocumentheader.h"
 #include "documents/settlementbooking.h"
 #include "platform/eventlog.h"
@@ -15,6 +17,27 @@ CompletedSale::CompletedSale(Database& db, QString shortDateFormat)
 // deadlocking over the stock rows of the products they share.
 SettlementBooked CompletedSale::complete(const SaleDocumentHeader& header, const SaleLines& lines,
                                          const SettlementRequest& request, const QDateTime& now) {
+    try {
+        return book(header, lines, request, now);
+    } catch (const DbError& e) {
+        logRefusal(header, request, e.message());
+        throw;
+    } catch (const SaleDocumentError& e) {
+        logRefusal(header, request, e.message());
+        throw;
+    }
+}
+
+void CompletedSale::logRefusal(const SaleDocumentHeader& header, const SettlementRequest& request,
+                               const QString& reason) {
+    eventlog::info(
+        QStringLiteral("sale"),
+        QStringLiteral("settlement refused %1 total %2 operator %3: %4")
+            .arg(header.number.trimmed(), request.dueText.trimmed(), header.signedOnNo, reason));
+}
+
+SettlementBooked CompletedSale::book(const SaleDocumentHeader& header, const SaleLines& lines,
+                                     const SettlementRequest& request, const QDateTime& now) {
     TransactionGuard guard(m_db);
     m_db.lockClaims();
     SettlementBooking settlement(m_db, m_shortDateFormat, now);

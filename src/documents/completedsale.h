@@ -26,6 +26,11 @@ public:
                               const SettlementRequest& request, const QDateTime& now);
 
 private:
+    SettlementBooked book(const SaleDocumentHeader& header, const SaleLines& lines,
+                          const SettlementRequest& request, const QDateTime& now);
+    static void logRefusal(const SaleDocumentHeader& header, const SettlementRequest& request,
+                           const QString& reason);
+
     Database& m_db;
     QString m_shortDateFormat;
 };

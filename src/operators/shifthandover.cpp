@@ -3,6 +3,7 @@
 #include "data/database.h"
 #include "data/dberror.h"
 #include "data/transactionguard.h"
+#include "platform/eventlog.h"
 #include "platform/numbers.h"
 
 #include <QSqlQuery>
@@ -150,9 +151,15 @@ ShiftHandover::Result ShiftHandover::commit(const Entry& entry) {
                     text(entry.remark), newFloat, difference, previousFloat});
         transaction.commit();
     } catch (const DbError& e) {
+        eventlog::error(QStringLiteral("operator"),
+                        QStringLiteral("handover not stored: ") + e.message());
         return {Outcome::DatabaseError,
                 QStringLiteral("交班记录没有保存，请重试或与管理员联系:\n") + e.message()};
     }
+    eventlog::info(QStringLiteral("operator"),
+                   QStringLiteral("handover %1 to %2 takings %3 cash %4 float %5 difference %6")
+                       .arg(entry.operatorName.trimmed(), entry.successor, num::general(takings),
+                            num::general(cash), num::general(newFloat), num::general(difference)));
     return {Outcome::Stored, successText()};
 }
 

@@ -10,6 +10,7 @@
 #include "documents/saledocumentheader.h"
 #include "documents/saledocumentwriter.h"
 #include "documents/salelines.h"
+#include "platform/eventlog.h"
 #include "platform/messages.h"
 #include "platform/numbers.h"
 #include "sale/salegridcontroller.h"
@@ -195,6 +196,7 @@ bool SaleDocument::hold() {
     if (!readyToSave() || !SaveSaleDocument()) {
         return false;
     }
+    logSale(QStringLiteral("held"));
     stepThroughUnitColumn();
     newDocument();
     return true;
@@ -207,6 +209,7 @@ bool SaleDocument::totalAboveZero(const QString& refusal) {
         return true;
     }
     if (hasProductLines()) {
+        logSale(QStringLiteral("refused"), refusal);
         m_messages.show(refusal);
     } else {
         newDocument();
@@ -218,6 +221,7 @@ bool SaleDocument::totalAboveZero(const QString& refusal) {
 bool SaleDocument::readyToSave() {
     const MemberState& member = m_header.member;
     if (member.on && !member.memberShown()) {
+        logSale(QStringLiteral("refused"), kNoMember);
         m_messages.show(kNoMember);
         m_view.focusMemberName();
         return false;
@@ -242,14 +246,17 @@ std::optional<double> SaleDocument::SaveSaleDocument() {
         result = SaleDocumentWriter(m_db, m_station)
                      .SaveSaleDocument(stored, m_lines, QDateTime::currentDateTime());
     } catch (const DbError& e) {
+        logSale(QStringLiteral("not saved"), e.message());
         m_messages.error(e.message());
         return std::nullopt;
     } catch (const SaleDocumentError& e) {
+        logSale(QStringLiteral("not saved"), e.message());
         m_messages.error(e.message());
         return std::nullopt;
     }
     if (result.outcome == SaveOutcome::ApprovedElsewhere) {
         // The customer has paid at another till: this sale is done.
+        logSale(QStringLiteral("refused"), kSaveApprovedElsewhere);
         m_messages.show(kSaveApprovedElsewhere);
         newDocument();
         return std::nullopt;
@@ -307,6 +314,7 @@ void SaleDocument::settleSavedDocument() {
     };
     const std::optional<SettlementOutcome> settled = m_view.runSettlementDialog(inputs, book);
     if (!settled) {
+        logSale(QStringLiteral("settlement cancelled"));
         reopenSavedDocument(inputs.SettlementDocNo);
         return;
     }
@@ -542,6 +550,7 @@ void SaleDocument::voidDocument() {
     if (number.isEmpty() || !deleteStored(number)) {
         return;
     }
+    logSale(QStringLiteral("voided"));
     ReloadOpenDocuments();
     newDocument();
     m_view.clearCodeBox();
@@ -566,6 +575,18 @@ bool SaleDocument::deleteStored(const QString& number) {
         return false;
     }
     return true;
+}
+
+// One line of the log for what became of the sale on the screen: its number, total and the
+// signed-on operator, and why when it was refused.
+void SaleDocument::logSale(const QString& event, const QString& reason) const {
+    QString text =
+        QStringLiteral("%1 %2 total %3 operator %4")
+            .arg(event, m_header.number.trimmed(), num::general(m_grid.grandTotal()), m_operatorNo);
+    if (!reason.isEmpty()) {
+        text += QStringLiteral(": ") + reason;
+    }
+    eventlog::info(QStringLiteral("sale"), text);
 }
 
 bool SaleDocument::mayLeave() {

@@ -114,6 +114,7 @@ private:
     bool deleteStored(const QString& number);
     void reopenOrStartNew();
     bool mayDiscard(const QString& question);
+    void logSale(const QString& event, const QString& reason = QString()) const;
     void stepThroughUnitColumn();
 
     Database& m_db;
