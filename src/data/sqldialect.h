@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 
 // Every difference between the two engines the front desk runs on. Statements elsewhere are
 // written once, in the common SQL both accept, and ask the dialect for the rest.
@@ -27,6 +28,23 @@ public:
     QString dateParam() const;
     // Text of a date-time column, comparable as yyyy-MM-dd hh:mm:ss.
     QString dateTimeText(const QString& column) const;
+    // The expression compared byte by byte (code point order), so that a range of texts is
+    // exactly the texts beginning with a prefix. SQLite compares so already; PostgreSQL
+    // compares by the database's collation unless told otherwise.
+    QString bytewise(const QString& expression) const;
+    // "expression begins with a prefix", as a range of texts compared byte by byte, so that
+    // an index on the expression (in its byte-wise form) serves it. Binds the two values of
+    // prefixRange(). Unlike LIKE it knows no wildcards and no case.
+    QString startsWith(const QString& expression) const;
+    // The bounds startsWith() binds: the prefix itself, and the least text after every text
+    // that begins with it (the prefix with its last character stepped on). The prefix must
+    // not be empty.
+    static QVariantList prefixRange(const QString& prefix);
+    // A LIKE with one bound pattern that ignores the case of Latin letters on both engines
+    // (SQLite's LIKE does; PostgreSQL needs ILIKE). "%" and "_" in the pattern are wildcards,
+    // a backslash is an ordinary character on both (PostgreSQL's default escape is switched
+    // off, so a pattern ending in a backslash is no error).
+    QString likeIgnoringCase(const QString& expression) const;
     // Savepoint statements.
     QString savepoint(const QString& name) const;
     QString releaseSavepoint(const QString& name) const;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/productsearch.h"
 #include "sale/linecalculator.h"
 #include "sale/lineunits.h"
+#include "sale/productqueries.h"
 
 #include <QList>
 #include <QObject>
@@ -59,7 +59,7 @@ public:
     bool displayOn() const { return m_displayEnabled == QLatin1String("1"); }
     double grandTotal() const { return m_grandTotal; }
     // The products of the last LookupProductCode (the chooser lists them).
-    const QList<ProductMatch>& productMatches() const { return m_matches; }
+    const ProductLookup& productMatches() const { return m_matches; }
 
     // Moves the cursor; when the cell changes, the cell-selection steps run.
     void moveTo(int column, int row);
@@ -121,5 +121,5 @@ private:
     bool m_returnMode = false;
     QString m_displayEnabled;
     double m_grandTotal = 0;
-    QList<ProductMatch> m_matches;
+    ProductLookup m_matches;
 };
