@@ -1,5 +1,6 @@
 #include "sale/ui/tfrm_sell_pos.h"
 
+#include "catalogue/ui/tfrm_spzl.h"
 #include "common/makestampedno.h"
 #include "data/dberror.h"
 #include "data/tdata.h"
@@ -23,6 +24,7 @@
 #include "sale/inputline.h"
 #include "sale/quantitybox.h"
 #include "sale/salescreenstart.h"
+#include "sale/ui/productchooser.h"
 #include "sale/ui/salegridview.h"
 
 #include <QCheckBox>
@@ -281,9 +283,7 @@ void Tfrm_sell_pos::buildFloatingElements() {
     BitBtn2->setFixedSize(20, 20);
     BitBtn2->setFocusPolicy(Qt::NoFocus);
     BitBtn2->hide();
-    Panel4 = new QFrame(grid1);
-    Panel4->setObjectName(QStringLiteral("Panel4"));
-    Panel4->hide();
+    Panel4 = new ProductChooser(m_context, m_entry, *this, OperatorNo, PosWarehouse, grid1);
     grid1->setRowFollowers(Panel6, BitBtn2);
 }
 
@@ -380,7 +380,8 @@ void Tfrm_sell_pos::connectButtons() {
     connect(BitBtn14, &QPushButton::clicked, this, &Tfrm_sell_pos::BitBtn14Click);
     connect(BitBtn16, &QPushButton::clicked, this, &Tfrm_sell_pos::BitBtn16Click);
     connect(Button2, &QPushButton::clicked, this, &Tfrm_sell_pos::Button2Click);
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { openProductChooser(QString()); });
+    // The press already opens the chooser: the click that follows would open it again.
+    connect(BitBtn2, &QPushButton::pressed, Panel4, &ProductChooser::BitBtn2Click);
 }
 
 void Tfrm_sell_pos::watchKeys() {
@@ -1183,7 +1184,7 @@ void Tfrm_sell_pos::openDrawer() {
 }
 
 void Tfrm_sell_pos::showCatalogue() {
-    // The product catalogue opens here when it is built.
+    Tfrm_spzl::showModal(m_context, OperatorNo, this);
 }
 
 void Tfrm_sell_pos::closeScreen() {
@@ -1209,8 +1210,7 @@ void Tfrm_sell_pos::memberCheck() {
 }
 
 void Tfrm_sell_pos::openProductChooser(const QString& text) {
-    // The product chooser over the grid opens here when it is built.
-    Q_UNUSED(text);
+    Panel4->openForText(text);
 }
 
 QString Tfrm_sell_pos::quantityText() const {

@@ -26,6 +26,7 @@ class QPushButton;
 class QStatusBar;
 class QTimer;
 class QToolButton;
+class ProductChooser;
 class SaleGridView;
 struct AppContext;
 struct DocumentStation;
@@ -246,7 +247,7 @@ private:
     QStatusBar* StatusBar1 = nullptr;
     QLabel* Panel6 = nullptr;
     QPushButton* BitBtn2 = nullptr;
-    QFrame* Panel4 = nullptr;
+    ProductChooser* Panel4 = nullptr;
     QTimer* Timer1 = nullptr;
 
     // Holders of document state the cashier never sees.

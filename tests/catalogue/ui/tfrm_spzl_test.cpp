@@ -42,7 +42,8 @@ protected:
     void open(const QString& operatorNo = QStringLiteral("888")) {
         form = std::make_unique<Tfrm_spzl>(folder->context(), operatorNo);
         form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
         for (const QString& e : folder->messages.all())
             ADD_FAILURE() << e.toStdString();
     }
