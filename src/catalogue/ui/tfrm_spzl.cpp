@@ -190,6 +190,12 @@ void Tfrm_spzl::FormShow() {
         m_context.messages->error(e.message());
     }
     m_listing.setCostPriceShown(costPriceShown);
+    // The name and its size are the widest text of a row.
+    for (int column = 0; column < m_model.columnCount(); ++column) {
+        if (m_model.columns().at(column).field == CatalogueListing::Name) {
+            DBGrid1->setColumnWidth(column, 220);
+        }
+    }
     expandWholeTree();
 }
 

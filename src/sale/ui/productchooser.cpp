@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
@@ -54,6 +55,12 @@ ProductChooser::ProductChooser(AppContext& context, SaleGridController& grid,
     setObjectName(QStringLiteral("Panel4"));
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Raised);
+    // The panel reads as a window of its own, not in the black of the screen under it.
+    QPalette own = palette();
+    for (const auto role : {QPalette::Window, QPalette::WindowText}) {
+        own.setColor(role, QApplication::palette().color(role));
+    }
+    setPalette(own);
     setAutoFillBackground(true);
     // Clicks and keys the panel leaves alone must not reach the grid underneath.
     setAttribute(Qt::WA_NoMousePropagation);
@@ -99,9 +106,9 @@ void ProductChooser::buildControls() {
     layout->addWidget(Button5, 3, 0);
     layout->addWidget(LbSpeedButton3, 3, 1);
     layout->setColumnStretch(2, 1);
-    DBGrid2->setColumnWidth(0, 110);
+    DBGrid2->setColumnWidth(0, 100);
     DBGrid2->setColumnWidth(1, 90);
-    DBGrid2->setColumnWidth(2, 220);
+    DBGrid2->setColumnWidth(2, 200);
     DBGrid2->setColumnWidth(3, 60);
 
     connect(BitBtn3, &QToolButton::clicked, this, &ProductChooser::BitBtn3Click);
