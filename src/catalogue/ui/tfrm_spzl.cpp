@@ -53,6 +53,9 @@ Tfrm_spzl::Tfrm_spzl(AppContext& context, const QString& operatorNo, QWidget* pa
     setObjectName(QStringLiteral("frm_spzl"));
     setWindowTitle(QStringLiteral("商品资料管理"));
     setWindowState(Qt::WindowMaximized);
+    m_pictures[CategoryNode::Root] = style()->standardIcon(QStyle::SP_DirHomeIcon);
+    m_pictures[CategoryNode::Branch] = style()->standardIcon(QStyle::SP_DirIcon);
+    m_pictures[CategoryNode::Leaf] = style()->standardIcon(QStyle::SP_FileIcon);
     buildControls();
     FormCreate();
 }
@@ -202,18 +205,17 @@ void Tfrm_spzl::FormShow() {
 // ---------------------------------------------------------------------------------------------
 // The category tree
 
-QTreeWidgetItem* Tfrm_spzl::addNode(QTreeWidgetItem* parent, const CategoryNode& node,
-                                    const QString& caption) {
-    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(TreeView1);
+// A node not yet in the tree: filled before it is inserted, so that the tree lays itself out
+// once per insertion rather than once per field.
+QTreeWidgetItem* Tfrm_spzl::makeNode(const CategoryNode& node, const QString& caption) const {
+    auto* item = new QTreeWidgetItem();
     item->setText(0, caption);
     item->setData(0, CodeRole, node.code);
     item->setData(0, NameRole, node.name);
     item->setData(0, ParentRole, node.parentCode);
     item->setData(0, PictureRole, int(node.picture));
     item->setData(0, LoadedRole, false);
-    static const QStyle::StandardPixmap pictures[] = {QStyle::SP_DirHomeIcon, QStyle::SP_DirIcon,
-                                                      QStyle::SP_FileIcon};
-    item->setIcon(0, style()->standardIcon(pictures[node.picture]));
+    item->setIcon(0, m_pictures[node.picture]);
     // A branch shows its expand button before its children are loaded.
     item->setChildIndicatorPolicy(node.picture == CategoryNode::Branch
                                       ? QTreeWidgetItem::ShowIndicator
@@ -239,11 +241,12 @@ void Tfrm_spzl::CreateTree(const QString& rootCaption, const QString& rootCode) 
     TreeView1->clear();
     m_tree.load(businessDb(m_context));
     const CategoryNode rootNode{rootCode, QString(), QString(), CategoryNode::Root};
-    QTreeWidgetItem* root = addNode(nullptr, rootNode, rootCaption);
+    QTreeWidgetItem* root = makeNode(rootNode, rootCaption);
     for (const CategoryNode& node : m_tree.topLevel(rootCode)) {
-        addNode(root, node, node.caption());
+        root->addChild(makeNode(node, node.caption()));
     }
     root->setData(0, LoadedRole, true);
+    TreeView1->addTopLevelItem(root);
 }
 
 void Tfrm_spzl::TreeView1Expanding(QTreeWidgetItem* item) {
@@ -259,22 +262,25 @@ void Tfrm_spzl::LoadChildCategories(QTreeWidgetItem* item) {
     const QList<CategoryNode> children = m_tree.children(nodeOf(item), pathOf(item));
     if (children.isEmpty()) {
         item->setData(0, PictureRole, int(CategoryNode::Leaf));
-        item->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
+        item->setIcon(0, m_pictures[CategoryNode::Leaf]);
         item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
         return;
     }
+    QList<QTreeWidgetItem*> items;
     for (const CategoryNode& child : children) {
-        addNode(item, child, child.caption());
+        items << makeNode(child, child.caption());
     }
+    item->addChildren(items);
 }
 
-// Every level is loaded, then opened in one go: opening node by node would lay the tree out
-// again for each of a couple of thousand categories.
+// Every level is loaded with the tree taken off the view, then put back and opened in one go:
+// a couple of thousand categories loaded into the shown tree would each lay it out again.
 void Tfrm_spzl::expandWholeTree() {
-    QList<QTreeWidgetItem*> pending;
-    for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
-        pending << TreeView1->topLevelItem(i);
+    QList<QTreeWidgetItem*> tops;
+    while (TreeView1->topLevelItemCount() > 0) {
+        tops << TreeView1->takeTopLevelItem(0);
     }
+    QList<QTreeWidgetItem*> pending = tops;
     while (!pending.isEmpty()) {
         QTreeWidgetItem* item = pending.takeLast();
         if (nodeOf(item).picture == CategoryNode::Branch && !item->data(0, LoadedRole).toBool()) {
@@ -284,6 +290,7 @@ void Tfrm_spzl::expandWholeTree() {
             pending << item->child(i);
         }
     }
+    TreeView1->addTopLevelItems(tops);
     TreeView1->expandAll();
 }
 

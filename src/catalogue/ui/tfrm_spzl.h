@@ -5,6 +5,7 @@
 #include "common/pagedlistmodel.h"
 
 #include <QDialog>
+#include <QIcon>
 #include <QSet>
 #include <QString>
 
@@ -60,8 +61,7 @@ private:
     void TreeView1Expanding(QTreeWidgetItem* item);
     void LoadChildCategories(QTreeWidgetItem* item);
     void expandWholeTree();
-    QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const CategoryNode& node,
-                             const QString& caption);
+    QTreeWidgetItem* makeNode(const CategoryNode& node, const QString& caption) const;
     static CategoryNode nodeOf(const QTreeWidgetItem* item);
     static QSet<QString> pathOf(const QTreeWidgetItem* item);
     void showCount(qint64 count);
@@ -73,6 +73,8 @@ private:
     CatalogueListing m_listing;
     CategoryTree m_tree;
     bool m_shown = false;
+    // The three node pictures, made once and shared by every node.
+    QIcon m_pictures[3];
 
     QLineEdit* Edit1 = nullptr;
     QLineEdit* Edit2 = nullptr;
