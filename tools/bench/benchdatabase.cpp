@@ -57,9 +57,10 @@ int BenchDatabase::documents(BenchEngine engine) const {
 }
 
 QString BenchDatabase::cacheKey(BenchEngine engine) const {
-    return QStringLiteral("p%1_d%2_s%3_%4")
+    return QStringLiteral("p%1_d%2_c%3_s%4_%5")
         .arg(products(engine))
         .arg(documents(engine))
+        .arg(m_options.categories)
         .arg(m_options.seed)
         .arg(schemaDigest());
 }
@@ -78,7 +79,8 @@ bool BenchDatabase::generateSqlite(const QString& file, BenchEngine engine, QStr
         }
         TransactionGuard guard(*db);
         SchemaInstaller::install(*db);
-        DemoData::populate(*db, DemoOptions{products(engine), documents(engine), m_options.seed});
+        DemoData::populate(*db, DemoOptions{products(engine), documents(engine), m_options.seed,
+                                            m_options.categories});
         guard.commit();
     } catch (const DbError& e) {
         *error = e.message();
