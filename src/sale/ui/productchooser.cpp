@@ -284,6 +284,10 @@ bool ProductChooser::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ProductChooser::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        hide();
+        m_actions.focusGrid();
+    }
     event->accept();
 }
 

@@ -78,6 +78,12 @@ TEST_P(SaleScreenChooserTest, ACodeMatchingNothingOpensAnEmptyChooserWithTheText
     // Leaving the panel hides it.
     QTest::mouseClick(codeBox(), Qt::LeftButton);
     EXPECT_FALSE(chooser()->isVisible());
+    // So does Esc, back to the grid.
+    typeCode(1, QStringLiteral("ZZ9"));
+    ASSERT_TRUE(chooser()->isVisible());
+    QTest::keyClick(searchBox(), Qt::Key_Escape);
+    EXPECT_FALSE(chooser()->isVisible());
+    EXPECT_TRUE(grid()->hasFocus());
 }
 
 TEST_P(SaleScreenChooserTest, ACodeMatchingSeveralListsThemAndADoubleClickPutsOneOnTheLine) {
@@ -109,8 +115,9 @@ TEST_P(SaleScreenChooserTest, EnterInTheListPicksTheHighlightedProduct) {
     QTest::keyClick(searchBox(), Qt::Key_P);
     EXPECT_EQ(listed(), split("P01 P02 P20 P25"));
     QTest::keyClick(searchBox(), Qt::Key_Backspace);
-    QTest::keyClicks(searchBox(), QStringLiteral("2"));
-    QTest::keyClick(searchBox(), Qt::Key_Return);
+    // "@" searches like Enter, and is not typed.
+    QTest::keyClicks(searchBox(), QStringLiteral("2@"));
+    EXPECT_EQ(searchBox()->text(), QStringLiteral("2"));
     EXPECT_EQ(listed(), split("P02 P20 P25"));
     ASSERT_TRUE(list()->hasFocus());
     QTest::keyClick(list(), Qt::Key_Down);
