@@ -66,7 +66,9 @@ QVariantList SqlDialect::prefixRange(const QString& prefix) {
 
 QString SqlDialect::likeIgnoringCase(const QString& expression) const {
     if (isPostgres()) {
-        return QStringLiteral("%1 ILIKE ? ESCAPE ''").arg(expression);
+        // Under the "C" collation ILIKE folds the case of Latin letters only, as SQLite's LIKE
+        // does, and costs half of what it costs under a language's collation.
+        return QStringLiteral("(%1 COLLATE \"C\") ILIKE ? ESCAPE ''").arg(expression);
     }
     return QStringLiteral("%1 LIKE ?").arg(expression);
 }

@@ -40,8 +40,8 @@ public:
     // that begins with it (the prefix with its last character stepped on). The prefix must
     // not be empty.
     static QVariantList prefixRange(const QString& prefix);
-    // A LIKE with one bound pattern that ignores the case of Latin letters on both engines
-    // (SQLite's LIKE does; PostgreSQL needs ILIKE). "%" and "_" in the pattern are wildcards,
+    // A LIKE with one bound pattern that ignores the case of Latin letters, and of no other
+    // letters, on both engines (SQLite's LIKE does; PostgreSQL needs ILIKE in byte order). "%" and "_" in the pattern are wildcards,
     // a backslash is an ordinary character on both (PostgreSQL's default escape is switched
     // off, so a pattern ending in a backslash is no error).
     QString likeIgnoringCase(const QString& expression) const;

@@ -143,7 +143,8 @@ TEST_P(KeysetQueryTest, StartsWithIsAByteWisePrefix) {
 TEST_P(KeysetQueryTest, LikeIgnoringCaseTakesBackslashesAndQuotesAsCharacters) {
     db->execScript(QStringLiteral(
         "CREATE TABLE 名 (品名 varchar(40));\n"
-        "INSERT INTO 名 VALUES ('Cola 330ml'), ('a\\b'), ('O''Brien'), ('100%纯'), ('x_y');\n"));
+        "INSERT INTO 名 VALUES ('Cola 330ml'), ('a\\b'), ('O''Brien'), ('100%纯'), ('x_y'), "
+        "('Émile');\n"));
     const auto count = [&](const QString& pattern) {
         return db
             ->scalar(QStringLiteral("select count(*) from 名 where ") +
@@ -157,7 +158,10 @@ TEST_P(KeysetQueryTest, LikeIgnoringCaseTakesBackslashesAndQuotesAsCharacters) {
     EXPECT_EQ(count(QStringLiteral("%\\b%")), 1);
     EXPECT_EQ(count(QStringLiteral("%'b%")), 1);
     EXPECT_EQ(count(QStringLiteral("%0%纯%")), 1);
-    EXPECT_EQ(count(QStringLiteral("%_%")), 5);  // the wildcards stay wildcards
+    EXPECT_EQ(count(QStringLiteral("%_%")), 6);  // the wildcards stay wildcards
+    // Only Latin letters lose their case, on both engines alike.
+    EXPECT_EQ(count(QStringLiteral("émile")), 0);
+    EXPECT_EQ(count(QStringLiteral("ÉMILE")), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, KeysetQueryTest, kAllEngines, engineName);

@@ -146,9 +146,10 @@ bool BenchDatabase::buildPostgres(Database& db, QString* error) {
         QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE;\nCREATE SCHEMA %1;\n").arg(m_schema));
     SchemaInstaller::install(db);
     PgBulkCopy(*sqlite, db).copyAll(m_log);
-    // Statistics as the server's autovacuum would soon have them on a shop's database.
-    db.execScript(
-        QStringLiteral("ANALYZE;\nCOMMENT ON SCHEMA %1 IS '%2';\n").arg(m_schema, kReadyMark));
+    // Statistics and the visibility map as the server's autovacuum would soon have them on a
+    // shop's database (without the map, counting rows reads the whole table).
+    db.execScript(QStringLiteral("VACUUM ANALYZE;\nCOMMENT ON SCHEMA %1 IS '%2';\n")
+                      .arg(m_schema, kReadyMark));
     return true;
 }
 
