@@ -140,6 +140,8 @@ qint64 CatalogueListing::listCategory(const CategoryNode& node) {
             dialect.startsWith(code) + QStringLiteral(" OR ") + dialect.startsWith(code);
         listing.params = SqlDialect::prefixRange(node.code) +
                          SqlDialect::prefixRange(QStringLiteral("B") + node.code);
+        // A category is a small part of the catalogue: its rows first, then their order.
+        listing.filterFirst = true;
     }
     listing.order = key(QStringLiteral("品名"), false);
     listing.ties = {kCodeKey};

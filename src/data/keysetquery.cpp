@@ -35,9 +35,14 @@ QString chain(const Database& db, const QList<SortKey>& keys, const QVariantList
 
 }  // namespace
 
-QList<KeysetQuery::Part> KeysetQuery::parts() const {
+QList<SortKey> KeysetQuery::allKeys() const {
     QList<SortKey> all{order};
     all << ties;
+    return all;
+}
+
+QList<KeysetQuery::Part> KeysetQuery::parts() const {
+    const QList<SortKey> all = allKeys();
     if (!order.nullable) {
         return {Part{QString(), all}};
     }
@@ -46,37 +51,83 @@ QList<KeysetQuery::Part> KeysetQuery::parts() const {
     return descending ? QList<Part>{values, nulls} : QList<Part>{nulls, values};
 }
 
+namespace {
+
+// WHERE and ORDER BY of a page: the part's condition, the keys after the last row read.
+QString pageTail(const Database& db, const QString& partCondition, const QList<SortKey>& keys,
+                 const QVariantList& after, bool descending, int limit, QStringList conditions,
+                 QVariantList& params) {
+    if (!partCondition.isEmpty()) {
+        conditions << partCondition;
+    }
+    if (!after.isEmpty()) {
+        const QString op = descending ? QStringLiteral("<") : QStringLiteral(">");
+        const SortKey& first = keys.first();
+        if (keys.size() > 1) {
+            // The leading key alone bounds the index range; the chain picks the rows after.
+            conditions << first.expression + op + QLatin1Char('=') + placeholder(db, first);
+            params << boundKey(first, after.first());
+        }
+        conditions << chain(db, keys, after, 0, op, params);
+    }
+    QStringList orderBy;
+    for (const SortKey& key : keys) {
+        orderBy << key.expression + (descending ? QStringLiteral(" DESC") : QString());
+    }
+    QString sql;
+    if (!conditions.isEmpty()) {
+        sql += QStringLiteral(" where ") + conditions.join(QStringLiteral(" AND "));
+    }
+    return sql + QStringLiteral(" order by %1 limit %2").arg(orderBy.join(u',')).arg(limit);
+}
+
+QString keyAlias(qsizetype index) {
+    return QStringLiteral("fd_k%1").arg(index);
+}
+
+}  // namespace
+
 QString KeysetQuery::pageStatement(Database& db, const Part& part, const QVariantList& after,
                                    int limit, QVariantList& params) const {
+    if (filterFirst) {
+        return filteredPageStatement(db, part, after, limit, params);
+    }
     QStringList conditions;
     if (!where.isEmpty()) {
         conditions << QLatin1Char('(') + where + QLatin1Char(')');
         params << this->params;
     }
-    if (!part.condition.isEmpty()) {
-        conditions << part.condition;
-    }
-    if (!after.isEmpty()) {
-        const QString op = descending ? QStringLiteral("<") : QStringLiteral(">");
-        const SortKey& first = part.keys.first();
-        if (part.keys.size() > 1) {
-            // The leading key alone bounds the index range; the chain picks the rows after.
-            conditions << first.expression + op + QLatin1Char('=') + placeholder(db, first);
-            params << boundKey(first, after.first());
-        }
-        conditions << chain(db, part.keys, after, 0, op, params);
-    }
     QStringList keyColumns;
-    QStringList orderBy;
     for (const SortKey& key : part.keys) {
         keyColumns << key.expression;
-        orderBy << key.expression + (descending ? QStringLiteral(" DESC") : QString());
     }
-    QString sql = QStringLiteral("select %1, %2 from %3").arg(select, keyColumns.join(u','), from);
-    if (!conditions.isEmpty()) {
-        sql += QStringLiteral(" where ") + conditions.join(QStringLiteral(" AND "));
+    return QStringLiteral("select %1, %2 from %3").arg(select, keyColumns.join(u','), from) +
+           pageTail(db, part.condition, part.keys, after, descending, limit, conditions, params);
+}
+
+QString KeysetQuery::filteredPageStatement(Database& db, const Part& part,
+                                           const QVariantList& after, int limit,
+                                           QVariantList& params) const {
+    // Every key is read under a name of its own; a part's keys are the last of them (the part
+    // of NULL leading keys leaves out the first), so each row ends with the part's keys.
+    const QList<SortKey> all = allKeys();
+    QStringList keyColumns;
+    QList<SortKey> named;
+    QString partCondition = part.condition;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        keyColumns << all.at(i).expression + QStringLiteral(" AS ") + keyAlias(i);
+        named << SortKey{keyAlias(i), all.at(i).nullable, all.at(i).numeric};
+        partCondition.replace(all.at(i).expression, keyAlias(i));
     }
-    return sql + QStringLiteral(" order by %1 limit %2").arg(orderBy.join(u',')).arg(limit);
+    QString sql = QStringLiteral("with fd_rows as materialized (select %1, %2 from %3")
+                      .arg(select, keyColumns.join(u','), from);
+    if (!where.isEmpty()) {
+        sql += QStringLiteral(" where ") + where;
+        params << this->params;
+    }
+    const QList<SortKey> partKeys = named.mid(all.size() - part.keys.size());
+    return sql + QStringLiteral(") select * from fd_rows") +
+           pageTail(db, partCondition, partKeys, after, descending, limit, {}, params);
 }
 
 QList<QVariantList> KeysetQuery::fetch(Database& db, Position& position, int limit) const {
@@ -89,12 +140,14 @@ QList<QVariantList> KeysetQuery::fetch(Database& db, Position& position, int lim
         const int wanted = limit - int(rows.size());
         QSqlQuery query = db.exec(pageStatement(db, part, next.after, wanted, params), params);
         const int keyCount = int(part.keys.size());
+        // Every key trails the row when the condition's rows are read first.
+        const int trailing = filterFirst ? int(allKeys().size()) : keyCount;
         int read = 0;
         while (query.next()) {
             const int columns = query.record().count();
             QVariantList row;
-            row.reserve(columns - keyCount);
-            for (int column = 0; column < columns - keyCount; ++column) {
+            row.reserve(columns - trailing);
+            for (int column = 0; column < columns - trailing; ++column) {
                 row << query.value(column);
             }
             next.after.clear();

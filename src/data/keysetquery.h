@@ -32,6 +32,11 @@ public:
     SortKey order;
     QList<SortKey> ties;
     bool descending = false;
+    // The condition picks out a small part of the table (a category): its rows are read first
+    // and then ordered, rather than an index being walked in the listing's order testing every
+    // row on the way, a plan a server may choose without knowing where in that order the rows
+    // lie (PostgreSQL walked half a million names for a category of five thousand).
+    bool filterFirst = false;
 
     // Where a reading stands: the part of the listing (leading key NULL or not) and the keys of
     // the last row read.
@@ -55,4 +60,8 @@ private:
     QList<Part> parts() const;
     QString pageStatement(Database& db, const Part& part, const QVariantList& after, int limit,
                           QVariantList& params) const;
+    // The page statement over the condition's rows read first, the sort keys named fd_k0...
+    QString filteredPageStatement(Database& db, const Part& part, const QVariantList& after,
+                                  int limit, QVariantList& params) const;
+    QList<SortKey> allKeys() const;
 };

@@ -79,10 +79,14 @@ TEST_P(KeysetQueryTest, EveryPageSizeReadsTheSameOrderOnEveryEngine) {
         {SortKey{QStringLiteral("编码"), false, false}, true, split("a8 a7 a6 a5 a4 a3 a2 a1")},
     };
     for (const auto& c : cases) {
-        for (const int pageSize : {1, 2, 3, 8, 100}) {
-            EXPECT_EQ(readAll(listing(c.order, c.descending), pageSize), c.expected)
-                << c.order.expression.toStdString() << (c.descending ? " desc" : " asc")
-                << ", pages of " << pageSize;
+        for (const bool filterFirst : {false, true}) {
+            KeysetQuery query = listing(c.order, c.descending);
+            query.filterFirst = filterFirst;
+            for (const int pageSize : {1, 2, 3, 8, 100}) {
+                EXPECT_EQ(readAll(query, pageSize), c.expected)
+                    << c.order.expression.toStdString() << (c.descending ? " desc" : " asc")
+                    << ", pages of " << pageSize << (filterFirst ? ", rows first" : "");
+            }
         }
     }
 }
@@ -93,6 +97,8 @@ TEST_P(KeysetQueryTest, ConditionAndCountCoverTheWholeListing) {
     query.params = {2, QStringLiteral("甲")};
     EXPECT_EQ(readAll(query, 2), split("a2 a5 a1 a4 a7 a3 a6"));
     EXPECT_EQ(query.count(*db), 7);
+    query.filterFirst = true;
+    EXPECT_EQ(readAll(query, 2), split("a2 a5 a1 a4 a7 a3 a6"));
 }
 
 TEST_P(KeysetQueryTest, ARefusedPageLeavesThePositionWhereItWas) {
