@@ -86,15 +86,26 @@ std::optional<LineProduct> ProductQueries::productForLine(const QString& text) {
     }
     const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
     // The Latin letters of a quick code match without case on both engines, as in the product
-    // search.
+    // search. The first match is found on the columns the quick-code index holds, so that no
+    // engine reads a product's row before it matches (PostgreSQL took over a second fetching
+    // the rows of half a million products in quick-code order); then its row is read.
     const SqlDialect& dialect = m_db.dialect();
-    return firstProduct(
-        m_db.exec(kLineColumns + QStringLiteral(" where (淘汰否=? and %1) or %2 or 编码=? or %3"
-                                                " order by 条码, 编码 limit 1")
-                                     .arg(dialect.likeIgnoringCase(QStringLiteral("条码")),
-                                          dialect.likeIgnoringCase(QStringLiteral("品名")),
-                                          dialect.likeIgnoringCase(QStringLiteral("备注"))),
-                  {kOnSale, pattern, pattern, text, pattern}));
+    KeysetQuery first;
+    first.select = QStringLiteral("编码");
+    first.from = QStringLiteral("商品");
+    first.where = QStringLiteral("(淘汰否=? and %1) or %2 or 编码=? or %3")
+                      .arg(dialect.likeIgnoringCase(QStringLiteral("条码")),
+                           dialect.likeIgnoringCase(QStringLiteral("品名")),
+                           dialect.likeIgnoringCase(QStringLiteral("备注")));
+    first.params = {kOnSale, pattern, pattern, text, pattern};
+    first.order = SortKey{QStringLiteral("条码"), true, false};
+    first.ties = {SortKey{QStringLiteral("编码"), false, false}};
+    KeysetQuery::Position position;
+    const QList<QVariantList> rows = first.fetch(m_db, position, 1);
+    if (rows.isEmpty()) {
+        return std::nullopt;
+    }
+    return productByCode(rows.first().first().toString());
 }
 
 std::optional<LineProduct> ProductQueries::productByCode(const QString& code) {
