@@ -1,25 +1,51 @@
 #include "common/productsearch.h"
 
 #include "data/database.h"
+#include "platform/numbers.h"
 
-#include <QSqlQuery>
+namespace {
+
+double numberOf(const QVariant& value) {
+    return num::parse(value.toString()).value_or(0);
+}
+
+}  // namespace
+
+QString productfield::columns() {
+    return QStringLiteral("编码,条码,品名,批价,售价,进价,单位");
+}
+
+KeysetQuery productSearchListing(const SqlDialect& dialect, const QString& text) {
+    const QString pattern = QLatin1Char('%') + text.trimmed() + QLatin1Char('%');
+    KeysetQuery listing;
+    listing.select = productfield::columns();
+    listing.from = QStringLiteral("商品");
+    listing.where = QStringLiteral("淘汰否=? and %1 or %2 or %3 or 备注=?")
+                        .arg(dialect.likeIgnoringCase(QStringLiteral("条码")),
+                             dialect.likeIgnoringCase(QStringLiteral("品名")),
+                             dialect.likeIgnoringCase(QStringLiteral("编码")));
+    listing.params = {QStringLiteral("否"), pattern, pattern, pattern, text};
+    listing.order = SortKey{QStringLiteral("条码"), true, false};
+    listing.ties = {SortKey{QStringLiteral("编码"), false, false}};
+    return listing;
+}
+
+ProductMatch productMatch(const QVariantList& row) {
+    using namespace productfield;
+    return {row.at(Code).toString(), row.at(QuickCode).toString(),
+            row.at(Name).toString(), numberOf(row.at(WholesalePrice)),
+            numberOf(row.at(Price)), numberOf(row.at(CostPrice)),
+            row.at(Unit).toString()};
+}
 
 QList<ProductMatch> SearchProducts(Database& db, const QString& text) {
-    const QString pattern = QLatin1Char('%') + text.trimmed() + QLatin1Char('%');
-    // upper() on both sides: SQLite's like ignores the case of Latin letters, PostgreSQL's does
-    // not; this way a quick code typed in lower case is found on both.
-    QSqlQuery query = db.exec(
-        QStringLiteral("select 编码,条码,品名,批价,售价,进价,单位 from 商品"
-                       " where 淘汰否=? and upper(条码) like upper(?)"
-                       " or upper(品名) like upper(?) or upper(编码) like upper(?) or 备注=?"
-                       " order by 条码"),
-        {QStringLiteral("否"), pattern, pattern, pattern, text});
+    const KeysetQuery listing = productSearchListing(db.dialect(), text);
+    KeysetQuery::Position position;
     QList<ProductMatch> matches;
-    while (query.next()) {
-        matches.append({query.value(0).toString(), query.value(1).toString(),
-                        query.value(2).toString(), query.value(3).toDouble(),
-                        query.value(4).toDouble(), query.value(5).toDouble(),
-                        query.value(6).toString()});
+    while (!position.atEnd) {
+        for (const QVariantList& row : listing.fetch(db, position, 1000)) {
+            matches << productMatch(row);
+        }
     }
     return matches;
 }

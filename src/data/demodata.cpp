@@ -500,16 +500,46 @@ void DemoData::report(const QString& what, int done, int total) const {
     }
 }
 
+int DemoData::subcategories(int leaf) const {
+    constexpr int fixed = int(std::size(kTopCategories) + std::size(kLeaves));
+    const int extra = std::clamp(m_options.categoryCount - fixed, 0, 100 * int(std::size(kLeaves)));
+    const int leaves = int(std::size(kLeaves));
+    return extra / leaves + (leaf < extra % leaves ? 1 : 0);
+}
+
 void DemoData::writeCategories() {
     QSqlQuery insert =
         prepareInsert(m_db, QStringLiteral("类别"), QStringLiteral("编码,类名,父项编码,未级标志"));
     for (const Category& top : kTopCategories) {
         execRow(insert, {text(top.code), text(top.name), text(top.parent), QStringLiteral("否")});
     }
-    for (const Leaf& leaf : kLeaves) {
-        const Category& c = leaf.category;
-        execRow(insert, {text(c.code), text(c.name), text(c.parent), QStringLiteral("是")});
+    for (int leaf = 0; leaf < int(std::size(kLeaves)); ++leaf) {
+        const Category& c = kLeaves[leaf].category;
+        const int subs = subcategories(leaf);
+        execRow(insert, {text(c.code), text(c.name), text(c.parent),
+                         subs > 0 ? QStringLiteral("否") : QStringLiteral("是")});
+        for (int sub = 0; sub < subs; ++sub) {
+            execRow(insert,
+                    {text(c.code) + QStringLiteral("%1").arg(sub, 2, 10, QLatin1Char('0')),
+                     text(c.name) + QString::number(sub + 1), text(c.code), QStringLiteral("是")});
+        }
+        m_subSequence.emplace_back(std::max(subs, 1), 0);
     }
+}
+
+// Four digits after the category code while they last, more after that. Under sub-categories
+// the first takes every fifth product of its category and the others share the rest; the
+// sample products keep the codes the tests know, which lie in the first sub-category.
+QString DemoData::productCode(int leaf, int number, bool sample) {
+    const QString leafCode = text(kLeaves[leaf].category.code);
+    const int subs = subcategories(leaf);
+    if (subs == 0 || sample) {
+        return leafCode + QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0'));
+    }
+    const int sub = (number % 5 == 0 || subs == 1) ? 0 : 1 + number % (subs - 1);
+    return leafCode + QStringLiteral("%1%2")
+                          .arg(sub, 2, 10, QLatin1Char('0'))
+                          .arg(++m_subSequence[leaf][sub], 4, 10, QLatin1Char('0'));
 }
 
 void DemoData::writeProducts() {
@@ -533,12 +563,10 @@ void DemoData::writeProducts() {
     for (int index = 0; index < count; ++index) {
         const Combo combo = combos[index % combos.size()];
         const int leaf = kItems[combo.item].leaf;
-        // Four digits after the category code while they last, more after that.
-        const QString code = text(kLeaves[leaf].category.code) +
-                             QStringLiteral("%1").arg(++sequence[leaf], 4, 10, QLatin1Char('0'));
+        const bool sample = index < int(std::size(kSamples));
+        const QString code = productCode(leaf, ++sequence[leaf], sample);
         const int round = index / int(combos.size());
-        writeProduct(code, combo.item, combo.brand, round,
-                     index < int(std::size(kSamples)) ? index : -1);
+        writeProduct(code, combo.item, combo.brand, round, sample ? index : -1);
         report(QStringLiteral("products"), index + 1, count);
     }
 }

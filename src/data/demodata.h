@@ -18,6 +18,11 @@ struct DemoOptions {
     int saleDocumentCount = 0;
     // The same options give the same shop, row for row.
     quint32 seed = 20240501;
+    // Categories in all. Up to 26, the demo's own two levels; more (benchmarks), and the 20
+    // second-level categories get sub-categories, two digits after their code, up to this many
+    // categories in all (at most 100 under each), and the products are coded under those: the
+    // first sub-category of each takes one product in five, as a shop's widest shelf would.
+    int categoryCount = 0;
 };
 
 // The demo shop of the demo account set: a small supermarket with a two-level category tree,
@@ -80,6 +85,9 @@ private:
     void report(const QString& what, int done, int total) const;
     void writeCategories();
     void writeProducts();
+    // Sub-categories under second-level category `leaf` (none in the demo's own tree).
+    int subcategories(int leaf) const;
+    QString productCode(int leaf, int number, bool sample);
     void writeProduct(const QString& code, int itemIndex, int brandIndex, int round,
                       int sampleIndex);
     qint64 brandPrice(qint64 usualCents);
@@ -96,6 +104,7 @@ private:
     Progress m_progress;
     QRandomGenerator m_random;
     QSet<QString> m_barcodes;
+    std::vector<std::vector<int>> m_subSequence;
     int m_nextLabelCode = 10002;
     std::vector<SaleProduct> m_saleProducts;
     QSqlQuery m_productInsert;

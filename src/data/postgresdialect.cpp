@@ -56,6 +56,17 @@ QString PostgresDialect::returning(const QString& columns) const {
     return QStringLiteral(" RETURNING ") + columns;
 }
 
+QString PostgresDialect::bytewise(const QString& expression) const {
+    return QStringLiteral("(%1 COLLATE \"C\")").arg(expression);
+}
+
+// Under the "C" collation ILIKE folds the case of Latin letters only, as SQLite's LIKE does,
+// and costs half of what it costs under a language's collation. The default escape character
+// is switched off, so a backslash is a character like any other.
+QString PostgresDialect::likeIgnoringCase(const QString& expression) const {
+    return QStringLiteral("(%1 COLLATE \"C\") ILIKE ? ESCAPE ''").arg(expression);
+}
+
 QString PostgresDialect::beginTransaction() const {
     return QString();
 }

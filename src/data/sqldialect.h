@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <memory>
 
@@ -41,6 +42,22 @@ public:
     // Appended to an insert or update to have it hand back `columns` of the rows it wrote;
     // empty where the engine cannot, and the caller reads them in the same transaction.
     virtual QString returning(const QString& columns) const = 0;
+
+    // The expression compared byte by byte (code point order), so that a range of texts is
+    // exactly the texts beginning with a prefix, whatever the database's collation.
+    virtual QString bytewise(const QString& expression) const = 0;
+    // "expression begins with a prefix", as a range of texts compared byte by byte, so that
+    // an index on the expression (in its byte-wise form) serves it. Binds the two values of
+    // prefixRange(). Unlike LIKE it knows no wildcards and no case.
+    QString startsWith(const QString& expression) const;
+    // The bounds startsWith() binds: the prefix itself, and the least text after every text
+    // that begins with it (the prefix with its last character stepped on). The prefix must
+    // not be empty.
+    static QVariantList prefixRange(const QString& prefix);
+    // A LIKE with one bound pattern that ignores the case of Latin letters, and of no other
+    // letters, on every engine. "%" and "_" in the pattern are wildcards, a backslash is an
+    // ordinary character (so a pattern ending in a backslash is no error).
+    virtual QString likeIgnoringCase(const QString& expression) const = 0;
 
     // How a transaction starts, commits and rolls back: an SQL text, or empty when the driver's
     // own transaction calls do it.

@@ -26,6 +26,17 @@ QString SqliteDialect::returning(const QString& columns) const {
     return QStringLiteral(" RETURNING ") + columns;
 }
 
+// SQLite compares texts by their bytes unless a column asks for another collation.
+QString SqliteDialect::bytewise(const QString& expression) const {
+    return expression;
+}
+
+// SQLite's LIKE folds the case of Latin letters only and has no escape character unless
+// one is named.
+QString SqliteDialect::likeIgnoringCase(const QString& expression) const {
+    return QStringLiteral("%1 LIKE ?").arg(expression);
+}
+
 QString SqliteDialect::beginTransaction() const {
     return QStringLiteral("BEGIN IMMEDIATE");
 }

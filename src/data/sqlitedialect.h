@@ -14,6 +14,8 @@ public:
     QString dateParam() const override;
     QString dateTimeText(const QString& column) const override;
     QString returning(const QString& columns) const override;
+    QString bytewise(const QString& expression) const override;
+    QString likeIgnoringCase(const QString& expression) const override;
     QString beginTransaction() const override;
     QString commitTransaction() const override;
     QString rollbackTransaction() const override;

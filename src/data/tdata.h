@@ -27,6 +27,11 @@ public:
 
     // Products picked in the chooser or the catalogue for the sale screen.
     QStringList PickList;
+    // "000" once the product chooser has opened the catalogue: from then on, for the rest of
+    // the run, a click on a product row in the catalogue ticks it into PickList.
+    QString ImportModeMarker;
+    // The warehouse written into the catalogue's PickList records (the front desk's own).
+    QString ImportWarehouse;
 
     // The chosen account set's folder, ending with "/"; set once when the set is opened.
     const QString& accountSetFolder() const { return m_accountSetFolder; }

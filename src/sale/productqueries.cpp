@@ -48,20 +48,30 @@ QList<LineProduct> ProductQueries::productsByBarcode(const QString& barcode) {
     return products;
 }
 
-QList<ProductMatch> ProductQueries::lookupProductCode(const QString& text) {
-    QSqlQuery query = m_db.exec(QStringLiteral("select 编码,条码,品名,批价,售价,单位 from 商品"
-                                               " where 淘汰否=? and 编码=? order by 编码"),
-                                {kOnSale, text});
-    QList<ProductMatch> matches;
-    while (query.next()) {
-        matches.append({query.value(0).toString(), query.value(1).toString(),
-                        query.value(2).toString(), numberOf(query.value(3)),
-                        numberOf(query.value(4)), 0, query.value(5).toString()});
+ProductLookup ProductQueries::lookupProductCode(const QString& text) {
+    ProductLookup lookup;
+    lookup.listing.select = productfield::columns();
+    lookup.listing.from = QStringLiteral("商品");
+    lookup.listing.where = QStringLiteral("淘汰否=? and 编码=?");
+    lookup.listing.params = {kOnSale, text};
+    lookup.listing.order = SortKey{QStringLiteral("编码"), false, false};
+    lookup.rows = lookup.listing.fetch(m_db, lookup.position, kLookupPage);
+    if (lookup.rows.isEmpty()) {
+        lookup.listing = productSearchListing(m_db.dialect(), text);
+        lookup.position = {};
+        lookup.rows = lookup.listing.fetch(m_db, lookup.position, kLookupPage);
     }
-    if (matches.isEmpty()) {
-        matches = SearchProducts(m_db, text);
-    }
-    return matches;
+    return lookup;
+}
+
+KeysetQuery ProductQueries::productsOnSale() {
+    KeysetQuery listing;
+    listing.select = productfield::columns();
+    listing.from = QStringLiteral("商品");
+    listing.where = QStringLiteral("淘汰否=?");
+    listing.params = {kOnSale};
+    listing.order = SortKey{QStringLiteral("编码"), false, false};
+    return listing;
 }
 
 std::optional<LineProduct> ProductQueries::activeProductByCode(const QString& code) {
@@ -75,14 +85,27 @@ std::optional<LineProduct> ProductQueries::productForLine(const QString& text) {
         return exact;
     }
     const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
-    // upper() on both sides: the Latin letters of a quick code match without case on both
-    // engines, as in the product search.
-    return firstProduct(
-        m_db.exec(kLineColumns + QStringLiteral(" where (淘汰否=? and upper(条码) like upper(?))"
-                                                " or upper(品名) like upper(?) or 编码=?"
-                                                " or upper(备注) like upper(?)"
-                                                " order by 条码, 编码 limit 1"),
-                  {kOnSale, pattern, pattern, text, pattern}));
+    // The Latin letters of a quick code match without case on both engines, as in the product
+    // search. The first match is found on the columns the quick-code index holds, so that no
+    // engine reads a product's row before it matches (PostgreSQL took over a second fetching
+    // the rows of half a million products in quick-code order); then its row is read.
+    const SqlDialect& dialect = m_db.dialect();
+    KeysetQuery first;
+    first.select = QStringLiteral("编码");
+    first.from = QStringLiteral("商品");
+    first.where = QStringLiteral("(淘汰否=? and %1) or %2 or 编码=? or %3")
+                      .arg(dialect.likeIgnoringCase(QStringLiteral("条码")),
+                           dialect.likeIgnoringCase(QStringLiteral("品名")),
+                           dialect.likeIgnoringCase(QStringLiteral("备注")));
+    first.params = {kOnSale, pattern, pattern, text, pattern};
+    first.order = SortKey{QStringLiteral("条码"), true, false};
+    first.ties = {SortKey{QStringLiteral("编码"), false, false}};
+    KeysetQuery::Position position;
+    const QList<QVariantList> rows = first.fetch(m_db, position, 1);
+    if (rows.isEmpty()) {
+        return std::nullopt;
+    }
+    return productByCode(rows.first().first().toString());
 }
 
 std::optional<LineProduct> ProductQueries::productByCode(const QString& code) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/productsearch.h"
+#include "data/keysetquery.h"
 
 #include <QList>
 #include <QString>
@@ -20,6 +21,15 @@ struct LineProduct {
     bool active = false;   // 淘汰否 = '否'
 };
 
+// What LookupProductCode found: the first rows of its listing (in productfield order) and
+// where the listing goes on, so that the product chooser reads on as it is scrolled.
+struct ProductLookup {
+    KeysetQuery listing;
+    KeysetQuery::Position position;
+    QList<QVariantList> rows;
+    int size() const { return int(rows.size()); }
+};
+
 // The product look-ups of the sale screen. Every value is bound. A scan and a filled line use
 // only look-ups by key or index (编码, 备注); the searches by part of a text run only when the
 // exact look-ups find nothing. DbError propagates.
@@ -30,8 +40,14 @@ public:
     // The products on sale whose barcode (备注) is `barcode`; at most two are read, which is
     // enough to tell one from several.
     QList<LineProduct> productsByBarcode(const QString& barcode);
-    // LookupProductCode: the product on sale whose 编码 is `text`, else the general search.
-    QList<ProductMatch> lookupProductCode(const QString& text);
+    // Rows LookupProductCode reads at first: enough to fill the chooser's list, and to tell
+    // one product from several.
+    static constexpr int kLookupPage = 100;
+    // LookupProductCode: the product on sale whose 编码 is `text`, else the general search;
+    // its first kLookupPage rows.
+    ProductLookup lookupProductCode(const QString& text);
+    // Every product on sale, by code: what the chooser's search button lists.
+    static KeysetQuery productsOnSale();
     // The product a line is filled from: the product on sale whose 编码 is `text`, else the
     // first, by 条码, of those whose (淘汰否 = '否' and 条码 contains the text) or 品名 contains
     // it or 编码 equals it or 备注 contains it.

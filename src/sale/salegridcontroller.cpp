@@ -114,6 +114,21 @@ int SaleGridController::LookupProductCode(const QString& text) {
     return int(m_matches.size());
 }
 
+void SaleGridController::PickProductToLine(const std::optional<QString>& code) {
+    const int row = m_row;
+    try {
+        if (code) {
+            fillCurrentLine(*code);
+            m_lines.setCell(row, SaleLines::Code, *code);
+        }
+        moveTo(SaleLines::Code, row);
+        m_actions.focusGrid();
+    } catch (const DbError&) {
+        m_actions.focusGrid();
+        placeCursor(SaleLines::Code, row);
+    }
+}
+
 void SaleGridController::keyPress(QChar ch) {
     guarded([&] {
         if (ch == kEnter) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/productsearch.h"
 #include "sale/linecalculator.h"
 #include "sale/lineunits.h"
+#include "sale/productqueries.h"
 
 #include <QList>
 #include <QObject>
@@ -59,7 +59,7 @@ public:
     bool displayOn() const { return m_displayEnabled == QLatin1String("1"); }
     double grandTotal() const { return m_grandTotal; }
     // The products of the last LookupProductCode (the chooser lists them).
-    const QList<ProductMatch>& productMatches() const { return m_matches; }
+    const ProductLookup& productMatches() const { return m_matches; }
 
     // Moves the cursor; when the cell changes, the cell-selection steps run.
     void moveTo(int column, int row);
@@ -73,6 +73,12 @@ public:
     // Fills the product list for a typed text; the number of products found. A failing
     // look-up leaves the list as it was.
     int LookupProductCode(const QString& text);
+    // The product picked in the chooser (none: nothing was highlighted) on the current line:
+    // the line is filled from it (nothing is filled on a line whose code column is empty) and
+    // its code written into the code column; the cursor goes to that column and the focus to
+    // the grid, so that the Enter the chooser queues fills the line again. A database that
+    // fails on the way still leaves the cursor there.
+    void PickProductToLine(const std::optional<QString>& code);
 
     // Keys forwarded by the grid. keyDown is true when it consumed the key (no character
     // follows); keyPress takes the character (Enter is kEnter).
@@ -121,5 +127,5 @@ private:
     bool m_returnMode = false;
     QString m_displayEnabled;
     double m_grandTotal = 0;
-    QList<ProductMatch> m_matches;
+    ProductLookup m_matches;
 };

@@ -87,8 +87,11 @@ TEST_P(SearchProductsTest, QuickCodeIgnoresLatinCase) {
     EXPECT_EQ(joined(codes(QStringLiteral("330ML"))), "0101002|0101001");
 }
 
-TEST_P(SearchProductsTest, QuoteInTheTextIsJustACharacter) {
+TEST_P(SearchProductsTest, QuoteAndBackslashInTheTextAreJustCharacters) {
     EXPECT_EQ(joined(codes(QStringLiteral("O'Brien"))), "");
+    // PostgreSQL would take a trailing backslash for an unfinished escape.
+    EXPECT_EQ(joined(codes(QStringLiteral("KKL\\"))), "");
+    EXPECT_EQ(joined(codes(QString(4096, QLatin1Char('%')))), "0101002|0101001|0201001|0102001");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SearchProductsTest, kAllEngines, engineName);

@@ -316,3 +316,40 @@ TEST(DemoDataSeed, ManyProductsStillGetUniqueCodesAndBarcodes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The benchmark's catalogue: a third level under the 20 second-level categories.
+TEST(DemoDataSeed, ACategoryCountMakesAThreeLevelTreeWithEveryProductInALastLevel) {
+    DemoOptions options;
+    options.productCount = 5000;
+    options.categoryCount = 200;
+    QTemporaryDir dir;
+    auto db = demoShop(Engine::Sqlite, dir.path(), options);
+    ASSERT_TRUE(db);
+    EXPECT_EQ(rows(*db, QStringLiteral("SELECT count(*) FROM 类别")),
+              QList<QStringList>{{QStringLiteral("200")}});
+    EXPECT_EQ(rows(*db, QStringLiteral("SELECT count(*) FROM 类别 WHERE length(编码)=6 AND "
+                                       "未级标志='是'")),
+              QList<QStringList>{{QStringLiteral("174")}});
+    EXPECT_EQ(
+        rows(*db, QStringLiteral("SELECT p.编码 FROM 商品 p WHERE NOT EXISTS (SELECT 1 FROM "
+                                 "类别 c WHERE c.未级标志='是' AND p.编码 LIKE c.编码 || '%')")),
+        QList<QStringList>());
+    // The first sub-category of 饼干糕点 holds about a fifth of its products.
+    const int all = rows(*db, QStringLiteral("SELECT count(*) FROM 商品 WHERE 编码 LIKE '0101%'"))
+                        .value(0)
+                        .value(0)
+                        .toInt();
+    const int first =
+        rows(*db, QStringLiteral("SELECT count(*) FROM 商品 WHERE 编码 LIKE '010100%'"))
+            .value(0)
+            .value(0)
+            .toInt();
+    EXPECT_NEAR(double(first) / all, 0.2, 0.02);
+    EXPECT_TRUE(rows(*db, QStringLiteral("SELECT 编码 FROM 商品 WHERE 编码='%1'")
+                              .arg(QLatin1String(DemoData::kBiscuitCode)))
+                    .size() == 1);
+}
+
+}  // namespace

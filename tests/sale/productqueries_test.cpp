@@ -14,10 +14,10 @@ QStringList codes(const QList<LineProduct>& products) {
     return out;
 }
 
-QStringList codes(const QList<ProductMatch>& matches) {
+QStringList codes(const ProductLookup& lookup) {
     QStringList out;
-    for (const ProductMatch& m : matches) {
-        out << m.code;
+    for (const QVariantList& row : lookup.rows) {
+        out << row.at(productfield::Code).toString();
     }
     return out;
 }
@@ -62,7 +62,7 @@ TEST_P(ProductQueriesTest, LookupProductCodeTakesTheExactCodeBeforeTheSearch) {
     EXPECT_EQ(queries.lookupProductCode(QStringLiteral("Q00")).size(), 10);
     EXPECT_EQ(codes(queries.lookupProductCode(QStringLiteral("香皂"))),
               (QStringList{QStringLiteral("P004"), QStringLiteral("P005")}));
-    EXPECT_TRUE(queries.lookupProductCode(QStringLiteral("没有这种货")).isEmpty());
+    EXPECT_EQ(queries.lookupProductCode(QStringLiteral("没有这种货")).size(), 0);
 }
 
 TEST_P(ProductQueriesTest, ProductForLineTriesTheCodeThenTheFirstMatchByQuickCode) {

@@ -57,9 +57,10 @@ int BenchDatabase::documents(BenchEngine engine) const {
 }
 
 QString BenchDatabase::cacheKey(BenchEngine engine) const {
-    return QStringLiteral("p%1_d%2_s%3_%4")
+    return QStringLiteral("p%1_d%2_c%3_s%4_%5")
         .arg(products(engine))
         .arg(documents(engine))
+        .arg(m_options.categories)
         .arg(m_options.seed)
         .arg(schemaDigest());
 }
@@ -78,7 +79,8 @@ bool BenchDatabase::generateSqlite(const QString& file, BenchEngine engine, QStr
         }
         TransactionGuard guard(*db);
         SchemaInstaller::install(*db);
-        DemoData::populate(*db, DemoOptions{products(engine), documents(engine), m_options.seed});
+        DemoData::populate(*db, DemoOptions{products(engine), documents(engine), m_options.seed,
+                                            m_options.categories});
         guard.commit();
     } catch (const DbError& e) {
         *error = e.message();
@@ -144,9 +146,10 @@ bool BenchDatabase::buildPostgres(Database& db, QString* error) {
         QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE;\nCREATE SCHEMA %1;\n").arg(m_schema));
     SchemaInstaller::install(db);
     PgBulkCopy(*sqlite, db).copyAll(m_log);
-    // Statistics as the server's autovacuum would soon have them on a shop's database.
-    db.execScript(
-        QStringLiteral("ANALYZE;\nCOMMENT ON SCHEMA %1 IS '%2';\n").arg(m_schema, kReadyMark));
+    // Statistics and the visibility map as the server's autovacuum would soon have them on a
+    // shop's database (without the map, counting rows reads the whole table).
+    db.execScript(QStringLiteral("VACUUM ANALYZE;\nCOMMENT ON SCHEMA %1 IS '%2';\n")
+                      .arg(m_schema, kReadyMark));
     return true;
 }
 

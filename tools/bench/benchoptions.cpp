@@ -24,6 +24,11 @@ constexpr CountOption kCounts[] = {
     {"alone-checkouts", "Checkouts measured with every statement committed alone (default 3).",
      &BenchOptions::aloneCheckouts, 0},
     {"lines", "Lines of a checked-out sale (default 100).", &BenchOptions::checkoutLines, 1},
+    {"categories", "Categories in the generated database (default 2000; 26 or fewer: two levels).",
+     &BenchOptions::categories, 0},
+    {"catalogue-runs",
+     "Catalogue openings, and searches, category clicks and chooser openings each (default 20).",
+     &BenchOptions::catalogueRuns, 1},
 };
 
 std::optional<QList<BenchEngine>> enginesOf(const QString& value) {

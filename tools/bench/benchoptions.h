@@ -22,6 +22,10 @@ struct BenchOptions {
     // Every statement its own transaction costs a disk flush each: a few suffice.
     int aloneCheckouts = 3;
     int checkoutLines = 100;
+    // Categories of the generated database, in a three-level tree.
+    int categories = 2000;
+    // Openings of the catalogue, and searches, category clicks and chooser openings each.
+    int catalogueRuns = 20;
     QList<BenchEngine> engines{BenchEngine::Sqlite, BenchEngine::Postgres};
     // Extra keys for the ODBC data source of the PostgreSQL run (driver options to compare).
     QStringList odbcKeys;

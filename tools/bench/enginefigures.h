@@ -19,6 +19,18 @@ struct EngineFigures {
     Samples checkouts;
     Samples floors;
     Samples aloneCheckouts;
+    // The catalogue and the product chooser.
+    Samples catalogueOpens;
+    Samples nameSearches;
+    Samples barcodeSearches;
+    Samples categoryClicks;
+    QString category;  // the category clicked and its row count
+    Samples chooserOpens;
+    // Resident memory of the process (KiB) before F4, with the catalogue open on every
+    // product, and after scrolling it down.
+    qint64 residentBeforeKb = 0;
+    qint64 residentOpenKb = 0;
+    qint64 residentScrolledKb = 0;
     // Things the reader of the figures must know (a floor that does not match the checkout,
     // what a checkout sent, why a figure is missing).
     QStringList notes;

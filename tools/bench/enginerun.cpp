@@ -2,19 +2,26 @@
 
 #include "benchdatabase.h"
 #include "benchstation.h"
+#include "catalogue/cataloguelisting.h"
+#include "cataloguedriver.h"
 #include "checkoutfloor.h"
+#include "common/pagedlistmodel.h"
+#include "common/productsearch.h"
 #include "data/database.h"
 #include "data/dberror.h"
 #include "data/demodata.h"
 #include "data/tdata.h"
 #include "paintcounter.h"
+#include "sale/productqueries.h"
 #include "sale/ui/tfrm_sell_pos.h"
 #include "salescreendriver.h"
 #include "statementcost.h"
 #include "statementlog.h"
 #include "synccost.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QTextStream>
 
 namespace {
@@ -146,6 +153,9 @@ bool EngineRun::run(EngineFigures& figures, QString* error) {
         }
         return false;
     }
+    m_log << engineName(m_engine) << ": the catalogue and the product chooser" << Qt::endl;
+    measureCatalogue(driver, station, figures);
+    measureChooser(driver, station, figures);
     m_log << engineName(m_engine) << ": " << m_options.scans << " scans" << Qt::endl;
     if (!measureScans(driver, station, figures, error)) {
         return false;
@@ -164,6 +174,147 @@ bool EngineRun::run(EngineFigures& figures, QString* error) {
     figures.notes << QStringLiteral("the customer display's line received %1 bytes")
                          .arg(station.display().bytesReceived());
     return true;
+}
+
+namespace {
+
+// Typed into the catalogue's name box and barcode box in turn: words of many product names,
+// and digits that few barcodes hold.
+const QStringList kNameFragments = {QStringLiteral("牛奶"),   QStringLiteral("饼干"),
+                                    QStringLiteral("矿泉水"), QStringLiteral("洗衣液"),
+                                    QStringLiteral("巧克力"), QStringLiteral("面包"),
+                                    QStringLiteral("啤酒"),   QStringLiteral("牙膏")};
+const QStringList kBarcodeFragments = {QStringLiteral("12345"), QStringLiteral("54321"),
+                                       QStringLiteral("67890"), QStringLiteral("24680"),
+                                       QStringLiteral("13579"), QStringLiteral("97531"),
+                                       QStringLiteral("11223"), QStringLiteral("86420")};
+constexpr int kWantedCategorySize = 5000;
+
+// The category whose listing is nearest to five thousand products, among the first
+// sub-categories and the second level, with its row count.
+std::pair<CategoryNode, qint64> categoryOfAboutFiveThousand(Database& db) {
+    PagedListModel model(db);
+    CatalogueListing listing(db, model);
+    std::pair<CategoryNode, qint64> best;
+    QSqlQuery query = db.exec(QStringLiteral("select 编码, 类名 from 类别 order by 编码"));
+    QList<CategoryNode> candidates;
+    while (query.next()) {
+        const QString code = query.value(0).toString();
+        if (code.size() == 4 || (code.size() == 6 && code.endsWith(QLatin1String("00")))) {
+            candidates << CategoryNode{code, query.value(1).toString(), QString(),
+                                       CategoryNode::Branch};
+        }
+    }
+    for (const CategoryNode& node : candidates) {
+        const qint64 count = listing.listCategory(node);
+        if (best.first.code.isEmpty() ||
+            qAbs(count - kWantedCategorySize) < qAbs(best.second - kWantedCategorySize)) {
+            best = {node, count};
+        }
+    }
+    return best;
+}
+
+QString megabytesOf(qint64 kb) {
+    return QString::number(double(kb) / 1024.0, 'f', 1);
+}
+
+}  // namespace
+
+void EngineRun::measureCatalogue(SaleScreenDriver& driver, BenchStation& station,
+                                 EngineFigures& figures) {
+    Database& db = station.context().data->ADOConnection1();
+    CatalogueDriver::Plan plan;
+    plan.runs = m_options.catalogueRuns;
+    plan.nameFragments = kNameFragments;
+    plan.barcodeFragments = kBarcodeFragments;
+    try {
+        const auto category = categoryOfAboutFiveThousand(db);
+        plan.categoryCaption = category.first.caption();
+        figures.category = QStringLiteral("%1 products").arg(category.second);
+    } catch (const DbError& e) {
+        figures.notes << QStringLiteral("no category to click: ") + e.message();
+    }
+    CatalogueDriver catalogue(driver);
+    CatalogueDriver::Result result;
+    catalogue.run(plan, result);
+    if (!result.error.isEmpty()) {
+        failed(station, QStringLiteral("catalogue not measured: ") + result.error, figures);
+    }
+    figures.catalogueOpens = result.opens;
+    figures.nameSearches = result.nameSearches;
+    figures.barcodeSearches = result.barcodeSearches;
+    figures.categoryClicks = result.categoryClicks;
+    figures.residentBeforeKb = result.residentBeforeKb;
+    figures.residentOpenKb = result.residentOpenKb;
+    figures.residentScrolledKb = result.residentScrolledKb;
+    figures.notes << QStringLiteral(
+                         "catalogue: names searched %1; barcodes searched %2; the category "
+                         "clicked %3, %4")
+                         .arg(kNameFragments.join(u' '), kBarcodeFragments.join(u' '),
+                              plan.categoryCaption, result.categoryCount);
+    figures.notes << QStringLiteral(
+                         "resident memory: %1 MB before F4, %2 MB with the catalogue open on "
+                         "every product, %3 MB after scrolling the whole catalogue by name "
+                         "down to %4 rows")
+                         .arg(megabytesOf(result.residentBeforeKb),
+                              megabytesOf(result.residentOpenKb),
+                              megabytesOf(result.residentScrolledKb))
+                         .arg(result.scrolledTo);
+}
+
+void EngineRun::measureChooser(SaleScreenDriver& driver, BenchStation& station,
+                               EngineFigures& figures) {
+    Database& db = station.context().data->ADOConnection1();
+    QString code;
+    qint64 matches = 0;
+    try {
+        // The quick code of a product half-way down the catalogue: its editions and the
+        // products whose quick codes hold it match it too.
+        code = db.scalar(QStringLiteral("select 条码 from 商品 where 淘汰否=? order by 编码 "
+                                        "limit 1 offset %1")
+                             .arg(m_options.products / 2),
+                         {QStringLiteral("否")})
+                   .value_or(QString())
+                   .toString();
+        matches = productSearchListing(db.dialect(), code).count(db);
+    } catch (const DbError& e) {
+        figures.notes << QStringLiteral("chooser not measured: ") + e.message();
+        return;
+    }
+    CatalogueDriver catalogue(driver);
+    for (int i = 0; i < m_options.catalogueRuns; ++i) {
+        if (const auto elapsed = catalogue.openChooser(code)) {
+            figures.chooserOpens.add(*elapsed);
+        }
+    }
+    // What the Enter in the code column spends in the data layer: the look-up that finds the
+    // products, then the line fill's first match.
+    Samples lookups;
+    Samples fills;
+    ProductQueries queries(db);
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        queries.lookupProductCode(code);
+        lookups.add(timer.nsecsElapsed());
+        timer.restart();
+        queries.productForLine(code);
+        fills.add(timer.nsecsElapsed());
+    }
+    figures.notes << QStringLiteral(
+                         "chooser: the code %1 matches %2 products; of the Enter, the look-up "
+                         "(first %3 rows) takes %4 ms and the line fill's search %5 ms (p50)")
+                         .arg(code)
+                         .arg(matches)
+                         .arg(ProductQueries::kLookupPage)
+                         .arg(lookups.percentileMs(50), 0, 'f', 1)
+                         .arg(fills.percentileMs(50), 0, 'f', 1);
+    const QStringList said = station.messages().take();
+    if (!said.isEmpty()) {
+        figures.notes << QStringLiteral("during the catalogue and chooser the screen said: ") +
+                             said.join(QStringLiteral("; "));
+    }
 }
 
 bool EngineRun::warmUpScans(SaleScreenDriver& driver, QString* error) {

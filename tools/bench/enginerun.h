@@ -31,6 +31,8 @@ private:
     bool prepare(BenchStation& station, QString* error);
     QString describeDatabase(BenchStation& station);
     void noteCosts(BenchStation& station, EngineFigures& figures);
+    void measureCatalogue(SaleScreenDriver& driver, BenchStation& station, EngineFigures& figures);
+    void measureChooser(SaleScreenDriver& driver, BenchStation& station, EngineFigures& figures);
     bool warmUpScans(SaleScreenDriver& driver, QString* error);
     bool measureScans(SaleScreenDriver& driver, BenchStation& station, EngineFigures& figures,
                       QString* error);

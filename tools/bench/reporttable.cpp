@@ -8,7 +8,7 @@ namespace {
 constexpr int kEngineWidth = 9;
 constexpr int kCoresWidth = 6;
 constexpr int kDatabaseWidth = 40;
-constexpr int kFigureWidth = 44;
+constexpr int kFigureWidth = 52;
 constexpr int kTargetWidth = 10;
 constexpr int kCountWidth = 6;
 constexpr int kNumberWidth = 9;
@@ -110,4 +110,25 @@ void ReportTable::printEngine(const EngineFigures& figures) {
     printRatio(figures);
     printRow(figures, QStringLiteral("checkout, every statement committed alone"), QString(),
              figures.aloneCheckouts);
+    printCatalogue(figures);
+}
+
+void ReportTable::printCatalogue(const EngineFigures& figures) {
+    const bool sqlite = figures.engine == BenchEngine::Sqlite;
+    printRow(figures, QStringLiteral("catalogue: F4 to first rows painted"),
+             QStringLiteral("p50 <= 300"), figures.catalogueOpens);
+    printRow(figures, QStringLiteral("catalogue: search, part of a name"),
+             sqlite ? QStringLiteral("p50 <= 100") : QString(), figures.nameSearches);
+    printRow(figures, QStringLiteral("catalogue: search, part of a barcode"),
+             sqlite ? QStringLiteral("p50 <= 100") : QString(), figures.barcodeSearches);
+    printRow(figures, QStringLiteral("catalogue: click on a category, ") + figures.category,
+             QStringLiteral("p50 <= 100"), figures.categoryClicks);
+    printRow(figures, QStringLiteral("chooser: Enter on a code matching several"),
+             QStringLiteral("<= 50"), figures.chooserOpens);
+    printColumns(engineName(figures.engine), m_cores, figures.database,
+                 QStringLiteral("resident MB, catalogue on every product"),
+                 QStringLiteral("<= 150"), QString());
+    m_out << qSetFieldWidth(kNumberWidth) << "-"
+          << QString::number(double(figures.residentOpenKb) / 1024.0, 'f', 1) << "-"
+          << "-" << qSetFieldWidth(0) << Qt::endl;
 }

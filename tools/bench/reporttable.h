@@ -21,6 +21,7 @@ private:
     void printRow(const EngineFigures& figures, const QString& figure, const QString& target,
                   const Samples& samples);
     void printRatio(const EngineFigures& figures);
+    void printCatalogue(const EngineFigures& figures);
 
     QTextStream& m_out;
     QString m_cores;

@@ -49,9 +49,13 @@ CREATE TABLE 商品 (
     保质期 TEXT DEFAULT '',
     积分 NUMERIC DEFAULT 0
 );
--- A scan matches 备注 for equality, quick codes are searched and sorted by 条码.
+-- A scan matches 备注 for equality. Quick codes are looked up and sorted by 条码; the
+-- searches by part of a text (the product chooser, the catalogue's search bar) read every
+-- product, and this index holds every column they test, so they scan it instead of the table.
 CREATE INDEX 商品_备注_idx ON 商品 (备注);
-CREATE INDEX 商品_条码_idx ON 商品 (条码);
+CREATE INDEX 商品_条码_idx ON 商品 (条码, 编码, 品名, 备注, 淘汰否, 公司名);
+-- The catalogue lists products by name, a page at a time.
+CREATE INDEX 商品_品名_idx ON 商品 (品名, 编码);
 
 -- Product categories: a tree by parent code, '0' above the top level.
 CREATE TABLE 类别 (

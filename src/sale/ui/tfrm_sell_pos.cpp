@@ -1,5 +1,6 @@
 #include "sale/ui/tfrm_sell_pos.h"
 
+#include "catalogue/ui/tfrm_spzl.h"
 #include "data/dberror.h"
 #include "data/tdata.h"
 #include "devices/cashdrawer.h"
@@ -14,6 +15,7 @@
 #include "platform/program.h"
 #include "sale/quantitybox.h"
 #include "sale/salescreenstart.h"
+#include "sale/ui/productchooser.h"
 #include "sale/ui/salegridview.h"
 #include "sale/ui/scantypeahead.h"
 #include "settings/ui/tfrm_printer_set.h"
@@ -493,7 +495,7 @@ void Tfrm_sell_pos::openDrawer() {
 }
 
 void Tfrm_sell_pos::showCatalogue() {
-    // The product catalogue opens here when it is built.
+    Tfrm_spzl::showModal(m_context, m_document.operatorNo(), this);
 }
 
 // Unsaved lines go only when the cashier agrees.
@@ -599,8 +601,7 @@ void Tfrm_sell_pos::showMember() {
 }
 
 void Tfrm_sell_pos::openProductChooser(const QString& text) {
-    // The product chooser over the grid opens here when it is built.
-    Q_UNUSED(text);
+    Panel4->openForText(text);
 }
 
 QString Tfrm_sell_pos::quantityText() const {

@@ -25,6 +25,7 @@ class QLineEdit;
 class QPushButton;
 class QStatusBar;
 class QTimer;
+class ProductChooser;
 class SaleGridView;
 class ScanTypeAhead;
 struct AppContext;
@@ -235,6 +236,6 @@ private:
     QStatusBar* StatusBar1 = nullptr;
     QLabel* Panel6 = nullptr;
     QPushButton* BitBtn2 = nullptr;
-    QFrame* Panel4 = nullptr;
+    ProductChooser* Panel4 = nullptr;
     QTimer* Timer1 = nullptr;
 };

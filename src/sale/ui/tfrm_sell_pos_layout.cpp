@@ -1,6 +1,7 @@
 #include "sale/ui/tfrm_sell_pos.h"
 
 #include "platform/ui/screenscale.h"
+#include "sale/ui/productchooser.h"
 #include "sale/ui/salegridview.h"
 
 #include <QCheckBox>
@@ -229,9 +230,7 @@ void Tfrm_sell_pos::buildFloatingElements() {
     BitBtn2->setFixedSize(rowHeight, rowHeight);
     BitBtn2->setFocusPolicy(Qt::NoFocus);
     BitBtn2->hide();
-    Panel4 = new QFrame(grid1);
-    Panel4->setObjectName(QStringLiteral("Panel4"));
-    Panel4->hide();
+    Panel4 = new ProductChooser(m_context, m_document, *this, grid1);
     grid1->setRowFollowers(Panel6, BitBtn2);
 }
 
@@ -258,7 +257,8 @@ void Tfrm_sell_pos::connectButtons() {
     connect(BitBtn14, &QPushButton::clicked, this, &Tfrm_sell_pos::BitBtn14Click);
     connect(BitBtn16, &QPushButton::clicked, this, &Tfrm_sell_pos::BitBtn16Click);
     connect(Button2, &QPushButton::clicked, this, &Tfrm_sell_pos::Button2Click);
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { openProductChooser(QString()); });
+    // The press already opens the chooser: the click that follows would open it again.
+    connect(BitBtn2, &QPushButton::pressed, Panel4, &ProductChooser::BitBtn2Click);
 }
 
 // What the cashier types into the header's boxes goes into the document as it is typed; the

@@ -1,3 +1,4 @@
+#include "catalogue/ui/tfrm_spzl.h"
 #include "sale/ui/saledocumentscreen.h"
 #include "sale/ui/salescreenfixture.h"
 
@@ -152,11 +153,15 @@ TEST_F(SaleScreenGridTest, TypedCommandsRunTheirOperations) {
     EXPECT_EQ(port.readAll(), QByteArray("\x1B\x70\x00\x3C\xFF", 5));
 
     for (const char* command : {">>", "<<", "[[", "//"}) {
-        // The checkout's settlement is cancelled: the sale comes back, stored.
-        const auto settlementAsked =
-            qstrcmp(command, "//") == 0 ? cancelWhenAsked() : std::make_shared<bool>(true);
+        // The catalogue is closed again; the checkout's settlement is cancelled: the sale
+        // comes back, stored.
+        const auto dialogAsked =
+            qstrcmp(command, "//") == 0 ? cancelWhenAsked()
+            : qstrcmp(command, ">>") == 0
+                ? whenModalShows<Tfrm_spzl>([](Tfrm_spzl* catalogue) { catalogue->reject(); })
+                : std::make_shared<bool>(true);
         typeCommand(QString::fromLatin1(command));
-        EXPECT_TRUE(*settlementAsked) << command;
+        EXPECT_TRUE(*dialogAsked) << command;
         EXPECT_EQ(codeBox()->text(), QString()) << command;
         EXPECT_EQ(lineCount(), 2) << command;
     }
