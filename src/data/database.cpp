@@ -1,6 +1,7 @@
 #include "data/database.h"
 
 #include "data/dberror.h"
+#include "data/rowbatches.h"
 #include "data/tablerow.h"
 #include "platform/eventlog.h"
 
@@ -188,6 +189,24 @@ int Database::write(const QString& sql, const QVariantList& params) {
 
 void Database::insert(const TableRow& row) {
     write(row.insertSql(), row.values());
+}
+
+void Database::insertRows(const QList<TableRow>& rows) {
+    qsizetype start = 0;
+    while (start < rows.size()) {
+        qsizetype end = start + 1;
+        while (end < rows.size() && rows.at(end).sameLayout(rows.at(start))) {
+            ++end;
+        }
+        for (const int size : rowbatches::sizes(int(end - start))) {
+            QVariantList values;
+            for (qsizetype i = start; i < start + size; ++i) {
+                values += rows.at(i).values();
+            }
+            write(rows.at(start).insertSql(size), values);
+            start += size;
+        }
+    }
 }
 
 std::optional<QVariant> Database::scalar(const QString& sql, const QVariantList& params) {

@@ -49,6 +49,9 @@ public:
     int write(const QString& sql, const QVariantList& params = {});
     // Inserts one row built column by column (kept like write()).
     void insert(const TableRow& row);
+    // Inserts rows in their order, each run of rows of one layout in as few statements as the
+    // batch sizes allow; each statement is kept like write().
+    void insertRows(const QList<TableRow>& rows);
     // First column of the first row; nullopt when there is no row.
     std::optional<QVariant> scalar(const QString& sql, const QVariantList& params = {});
     // True when the select returns at least one row.
