@@ -123,6 +123,10 @@ bool EngineRun::run(EngineFigures& figures, QString* error) {
     figures.engine = m_engine;
     BenchStation station(m_engine, m_server,
                          m_engine == BenchEngine::Postgres ? m_options.odbcKeys : QStringList());
+    if (m_engine == BenchEngine::Postgres) {
+        figures.notes << QStringLiteral("the till reaches the server through %1 (DatabaseClient)")
+                             .arg(m_server->client);
+    }
     if (m_engine == BenchEngine::Postgres && !m_options.odbcKeys.isEmpty()) {
         figures.notes << QStringLiteral("the data source adds %1")
                              .arg(m_options.odbcKeys.join(QStringLiteral(", ")));
