@@ -7,8 +7,10 @@
 #include "data/dberror.h"
 #include "data/tdata.h"
 #include "paintcounter.h"
+#include "residentmemory.h"
 #include "sale/ui/tfrm_sell_pos.h"
 #include "salescreendriver.h"
+#include "starttimes.h"
 #include "statementcost.h"
 #include "statementlog.h"
 #include "synccost.h"
@@ -17,6 +19,9 @@
 #include <QTextStream>
 
 namespace {
+
+// Starts of each kind measured.
+constexpr int kStarts = 5;
 
 // Scans before the measured ones, so that the first figures do not include loading the
 // screen's code paths and the database's first pages.
@@ -141,6 +146,7 @@ bool EngineRun::run(EngineFigures& figures, QString* error) {
         *error = e.message();
         return false;
     }
+    measureStart(station, figures);
     SaleScreenDriver driver(station.context());
     if (!driver.open(error)) {
         const QStringList said = station.messages().take();
@@ -167,6 +173,30 @@ bool EngineRun::run(EngineFigures& figures, QString* error) {
     figures.notes << QStringLiteral("the customer display's line received %1 bytes")
                          .arg(station.display().bytesReceived());
     return true;
+}
+
+// Before anything else of the run has shown a screen, as at the start of a till's day.
+void EngineRun::measureStart(BenchStation& station, EngineFigures& figures) {
+    m_log << engineName(m_engine) << ": " << kStarts << " starts" << Qt::endl;
+    for (int i = 0; i < kStarts; ++i) {
+        QString error;
+        if (const auto elapsed = StartTimes::accountSetToSignOn(station.context(), &error)) {
+            figures.signOnStarts.add(*elapsed);
+        } else {
+            figures.notes << QStringLiteral("account set to sign-on not measured: ") + error;
+            break;
+        }
+    }
+    for (int i = 0; i < kStarts; ++i) {
+        QString error;
+        if (const auto elapsed =
+                StartTimes::programToAccountSets(station.context().programFolder, &error)) {
+            figures.programStarts.add(*elapsed);
+        } else {
+            figures.notes << QStringLiteral("program start not measured: ") + error;
+            break;
+        }
+    }
 }
 
 bool EngineRun::warmUpScans(SaleScreenDriver& driver, QString* error) {
@@ -276,6 +306,7 @@ bool EngineRun::warmUpCheckout(SaleScreenDriver& driver, BenchStation& station,
                                      "start a new document"),
                       figures);
     }
+    figures.residentBytes = residentMemoryBytes();
     figures.notes << breakdown(QStringLiteral("a checkout"), statements);
     const QString mismatch = floor.mismatch(StatementLog::writesIn(statements));
     figures.notes << (mismatch.isEmpty()

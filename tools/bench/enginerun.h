@@ -31,6 +31,7 @@ private:
     bool prepare(BenchStation& station, QString* error);
     QString describeDatabase(BenchStation& station);
     void noteCosts(BenchStation& station, EngineFigures& figures);
+    void measureStart(BenchStation& station, EngineFigures& figures);
     bool warmUpScans(SaleScreenDriver& driver, QString* error);
     bool measureScans(SaleScreenDriver& driver, BenchStation& station, EngineFigures& figures,
                       QString* error);
