@@ -90,29 +90,15 @@ void SaleApproval::bookInBatches(const SaleDocumentHeader& header, const SaleLin
     if (warehouse.isEmpty() || warehouse == QStringLiteral("0")) {
         return;
     }
-    QStringList codes;
-    QVector<int> firstRows;
-    QVector<int> laterRows;
-    for (int row = 1; row <= lines.lastRow(); ++row) {
-        const QString code = lines.cell(row, SaleLines::Code).trimmed();
-        if (code.isEmpty() || SaleDocumentWriter::isDroppedRow(lines, row)) {
-            continue;
-        }
-        if (codes.contains(code)) {
-            laterRows.append(row);
-        } else {
-            codes.append(code);
-            firstRows.append(row);
-        }
-    }
+    const RowsToBook rows = rowsToBook(lines);
     const QString warehouseTable =
         m_warehouseReadable ? SqlDialect::quoteIdentifier(warehouse) : QString();
-    const QHash<QString, ProductStock> stock = ProductStock::read(m_db, codes, warehouseTable);
+    const QHash<QString, ProductStock> stock = ProductStock::read(m_db, rows.codes, warehouseTable);
     StockUpdates warehouseUpdates(m_db, warehouseTable);
     StockUpdates stockUpdates(m_db, QStringLiteral("库存"), true);
     StockUpdates secondUpdates(m_db, QStringLiteral("库存2"));
     QMap<int, TableRow> movements;
-    for (const int row : firstRows) {
+    for (const int row : rows.first) {
         const QString code = lines.cell(row, SaleLines::Code).trimmed();
         const auto found = stock.constFind(code);
         if (found == stock.constEnd()) {
@@ -135,12 +121,29 @@ void SaleApproval::bookInBatches(const SaleDocumentHeader& header, const SaleLin
     warehouseUpdates.run();
     stockUpdates.run();
     secondUpdates.run();
-    for (const int row : laterRows) {
+    for (const int row : rows.later) {
         if (auto movement = bookLineStock(header, lines, row)) {
             movements.insert(row, *movement);
         }
     }
     m_db.insertRows(movements.values());
+}
+
+SaleApproval::RowsToBook SaleApproval::rowsToBook(const SaleLines& lines) {
+    RowsToBook rows;
+    for (int row = 1; row <= lines.lastRow(); ++row) {
+        const QString code = lines.cell(row, SaleLines::Code).trimmed();
+        if (code.isEmpty() || SaleDocumentWriter::isDroppedRow(lines, row)) {
+            continue;
+        }
+        if (rows.codes.contains(code)) {
+            rows.later.append(row);
+        } else {
+            rows.codes.append(code);
+            rows.first.append(row);
+        }
+    }
+    return rows;
 }
 
 double SaleApproval::baseQuantity(const SaleLines& lines, int row,

@@ -5,7 +5,9 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
+#include <QVector>
 
 #include <optional>
 
@@ -42,6 +44,14 @@ private:
     void completeCustomerOrder(const QString& cardNo);
     void bookLines(const SaleDocumentHeader& header, const SaleLines& lines);
     bool bookLinesTogether(const SaleDocumentHeader& header, const SaleLines& lines);
+    // The grid rows that book stock: each product's first row, and the rows of a product
+    // already met, in grid order.
+    struct RowsToBook {
+        QStringList codes;
+        QVector<int> first;
+        QVector<int> later;
+    };
+    static RowsToBook rowsToBook(const SaleLines& lines);
     void bookInBatches(const SaleDocumentHeader& header, const SaleLines& lines);
     void bookEveryLine(const SaleDocumentHeader& header, const SaleLines& lines);
     double baseQuantity(const SaleLines& lines, int row, const ProductRecord& product) const;
