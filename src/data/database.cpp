@@ -113,12 +113,25 @@ std::unique_ptr<Database> Database::openOdbc(const QString& connectString, const
 }
 
 std::unique_ptr<Database> Database::openPostgres(const PostgresServer& server, QString* error) {
+    // Only libpq's own modes: the value goes into the connection's options.
+    static const QStringList sslModes = {
+        QStringLiteral("disable"), QStringLiteral("allow"),     QStringLiteral("prefer"),
+        QStringLiteral("require"), QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+    const QString sslMode = server.sslMode.trimmed().toLower();
+    if (!sslMode.isEmpty() && !sslModes.contains(sslMode)) {
+        *error = QStringLiteral("unknown SSLmode: %1").arg(server.sslMode);
+        eventlog::error(QStringLiteral("database"), QStringLiteral("cannot open: ") + *error);
+        return nullptr;
+    }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nextConnectionName());
     db.setHostName(server.host);
     db.setPort(server.port.toInt());
     db.setDatabaseName(server.database);
     db.setUserName(server.user);
     db.setPassword(server.password);
+    if (!sslMode.isEmpty()) {
+        db.setConnectOptions(QStringLiteral("sslmode=") + sslMode);
+    }
     auto result = finishOpen(db, SqlDialect::Engine::Postgres, error);
     if (result) {
         // Reading a forward-only result row by row, this driver can have only one result open

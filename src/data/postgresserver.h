@@ -9,6 +9,9 @@ struct PostgresServer {
     QString database;
     QString user;
     QString password;
+    // libpq's sslmode (disable, allow, prefer, require, verify-ca, verify-full); empty: libpq's
+    // default.
+    QString sslMode;
 };
 
 // How the till reaches a PostgreSQL server: Qt's own driver on libpq (fewer round trips, no

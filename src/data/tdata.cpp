@@ -28,6 +28,8 @@ PostgresServer serverNamedBy(const OdbcSource& source, const StationSettings& st
         server.port = port;
     }
     server.database = source.value(QStringLiteral("Database"));
+    // A data source that asks for an encrypted line gets it on this road too.
+    server.sslMode = source.value(QStringLiteral("SSLmode"));
     server.user = station.databaseUser;
     server.password = station.databasePassword;
     return server;

@@ -82,4 +82,24 @@ TEST(TdataOpen, MissingDatabaseFileFailsAndLeavesNoFile) {
     EXPECT_FALSE(QFile::exists(file));
 }
 
+// An encrypted line the data source asks for is never given up: the test server has no SSL.
+TEST(TdataServer, TheDataSourcesSslModeHolds) {
+    if (!engines::postgresConfigured()) {
+        GTEST_SKIP() << "no PostgreSQL server configured (FRONTDESK_PG_HOST)";
+    }
+    const struct {
+        const char* mode;
+        bool opens;
+    } cases[] = {{"disable", true}, {"prefer", true}, {"require", false}, {"bogus", false}};
+    for (const auto& c : cases) {
+        ProgramFolderFixture fixture(Engine::Postgres);
+        fixture.context().station.databaseClient = QStringLiteral("libpq");
+        OdbcSource source(fixture.odbcIniPath());
+        ASSERT_TRUE(source.setValue(QStringLiteral("SSLmode"), QString::fromLatin1(c.mode)));
+        QString error;
+        EXPECT_EQ(Tdata::create(source, fixture.context().station, &error) != nullptr, c.opens)
+            << c.mode << " " << error.toStdString();
+    }
+}
+
 }  // namespace

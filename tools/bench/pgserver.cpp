@@ -28,7 +28,7 @@ std::unique_ptr<Database> PgServer::open(QString* error) const {
     if (postgresClientNamed(client) == PostgresClient::Odbc) {
         return Database::openOdbc(connectString(), user, password, error);
     }
-    return Database::openPostgres({host, port, database, user, password}, error);
+    return Database::openPostgres({host, port, database, user, password, QString()}, error);
 }
 
 void PgServer::useSchema(const QString& schema) {
