@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config clang-format
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev
-    libqt6sql6-sqlite libqt6sql6-odbc libgl-dev
+    libqt6sql6-sqlite libqt6sql6-odbc libqt6sql6-psql libgl-dev
     unixodbc unixodbc-dev odbc-postgresql
     googletest libgtest-dev
     postgresql postgresql-client

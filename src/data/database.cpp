@@ -1,6 +1,7 @@
 #include "data/database.h"
 
 #include "data/dberror.h"
+#include "data/rowbatches.h"
 #include "data/tablerow.h"
 #include "platform/eventlog.h"
 
@@ -11,6 +12,8 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -109,6 +112,35 @@ std::unique_ptr<Database> Database::openOdbc(const QString& connectString, const
     return finishOpen(db, SqlDialect::Engine::Postgres, error);
 }
 
+std::unique_ptr<Database> Database::openPostgres(const PostgresServer& server, QString* error) {
+    // Only libpq's own modes: the value goes into the connection's options.
+    static const QStringList sslModes = {
+        QStringLiteral("disable"), QStringLiteral("allow"),     QStringLiteral("prefer"),
+        QStringLiteral("require"), QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+    const QString sslMode = server.sslMode.trimmed().toLower();
+    if (!sslMode.isEmpty() && !sslModes.contains(sslMode)) {
+        *error = QStringLiteral("unknown SSLmode: %1").arg(server.sslMode);
+        eventlog::error(QStringLiteral("database"), QStringLiteral("cannot open: ") + *error);
+        return nullptr;
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nextConnectionName());
+    db.setHostName(server.host);
+    db.setPort(server.port.toInt());
+    db.setDatabaseName(server.database);
+    db.setUserName(server.user);
+    db.setPassword(server.password);
+    if (!sslMode.isEmpty()) {
+        db.setConnectOptions(QStringLiteral("sslmode=") + sslMode);
+    }
+    auto result = finishOpen(db, SqlDialect::Engine::Postgres, error);
+    if (result) {
+        // Reading a forward-only result row by row, this driver can have only one result open
+        // on the connection; a caller of exec() may run other statements while it iterates.
+        result->m_streamedResults = false;
+    }
+    return result;
+}
+
 void Database::setStatementHook(StatementHook hook) {
     statementHook = hook;
 }
@@ -170,7 +202,16 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& params) {
             statementHook(sql);
         }
         QSqlQuery query(m_db);
-        query.setForwardOnly(true);
+        query.setForwardOnly(m_streamedResults);
+        if (params.isEmpty()) {
+            // Nothing to bind: sent as it is, which also lets statements through that a
+            // driver cannot prepare (Qt's PostgreSQL driver prepares only queries and DML).
+            if (!query.exec(sql)) {
+                fail(query, sql);
+            }
+            ++m_sentInTransaction;
+            return query;
+        }
         if (!query.prepare(sql)) {
             fail(query, sql);
         }
@@ -188,6 +229,24 @@ int Database::write(const QString& sql, const QVariantList& params) {
 
 void Database::insert(const TableRow& row) {
     write(row.insertSql(), row.values());
+}
+
+void Database::insertRows(const QList<TableRow>& rows) {
+    qsizetype start = 0;
+    while (start < rows.size()) {
+        qsizetype end = start + 1;
+        while (end < rows.size() && rows.at(end).sameLayout(rows.at(start))) {
+            ++end;
+        }
+        for (const int size : rowbatches::sizes(int(end - start))) {
+            QVariantList values;
+            for (qsizetype i = start; i < start + size; ++i) {
+                values += rows.at(i).values();
+            }
+            write(rows.at(start).insertSql(size), values);
+            start += size;
+        }
+    }
 }
 
 std::optional<QVariant> Database::scalar(const QString& sql, const QVariantList& params) {
@@ -242,20 +301,28 @@ QSqlQuery& Database::runKept(const QString& sql, const QVariantList& params) {
         if (statementHook) {
             statementHook(sql);
         }
-        QSqlQuery& query = kept(sql);
-        execute(query, sql, params);
+        QSqlQuery& query = kept(sql, !params.isEmpty());
+        if (params.isEmpty()) {
+            // Sent as it is, like exec() without values (SHOW, for one, cannot be prepared).
+            if (!query.exec(sql)) {
+                fail(query, sql);
+            }
+            ++m_sentInTransaction;
+        } else {
+            execute(query, sql, params);
+        }
         return query;
     });
 }
 
-QSqlQuery& Database::kept(const QString& sql) {
+QSqlQuery& Database::kept(const QString& sql, bool prepare) {
     const auto found = m_prepared.constFind(sql);
     if (found != m_prepared.constEnd()) {
         return **found;
     }
     auto query = std::make_shared<QSqlQuery>(m_db);
     query->setForwardOnly(true);
-    if (!query->prepare(sql)) {
+    if (prepare && !query->prepare(sql)) {
         fail(*query, sql);
     }
     if (m_prepared.size() >= kMaxPrepared) {
@@ -306,7 +373,13 @@ void Database::execScript(const QString& script) {
 }
 
 bool Database::hasTable(const QString& name) {
-    return m_db.tables(QSql::Tables).contains(name, Qt::CaseInsensitive);
+    // Qt's PostgreSQL driver names a table outside the schema "public" with its schema.
+    const QString inSchema = QLatin1Char('.') + name;
+    const QStringList tables = m_db.tables(QSql::Tables);
+    return std::any_of(tables.begin(), tables.end(), [&](const QString& table) {
+        return table.compare(name, Qt::CaseInsensitive) == 0 ||
+               table.endsWith(inSchema, Qt::CaseInsensitive);
+    });
 }
 
 void Database::lockClaims() {

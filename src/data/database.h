@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/postgresserver.h"
 #include "data/sqldialect.h"
 
 #include <QHash>
@@ -30,6 +31,8 @@ public:
     // Opens an ODBC data source (QODBC), e.g. "DSN=zcxslj".
     static std::unique_ptr<Database> openOdbc(const QString& connectString, const QString& user,
                                               const QString& password, QString* error);
+    // Opens a PostgreSQL server through Qt's own driver (QPSQL, on libpq).
+    static std::unique_ptr<Database> openPostgres(const PostgresServer& server, QString* error);
     // Creates (or truncates nothing of) a new SQLite file; only for tools building databases.
     static std::unique_ptr<Database> createSqlite(const QString& file, QString* error);
 
@@ -49,6 +52,9 @@ public:
     int write(const QString& sql, const QVariantList& params = {});
     // Inserts one row built column by column (kept like write()).
     void insert(const TableRow& row);
+    // Inserts rows in their order, each run of rows of one layout in as few statements as the
+    // batch sizes allow; each statement is kept like write().
+    void insertRows(const QList<TableRow>& rows);
     // First column of the first row; nullopt when there is no row.
     std::optional<QVariant> scalar(const QString& sql, const QVariantList& params = {});
     // True when the select returns at least one row.
@@ -103,7 +109,7 @@ private:
     // Runs the statement kept for `sql`, prepared on first use; the caller reads what it
     // needs and finishes it before returning, so no result of a kept statement leaves here.
     QSqlQuery& runKept(const QString& sql, const QVariantList& params);
-    QSqlQuery& kept(const QString& sql);
+    QSqlQuery& kept(const QString& sql, bool prepare);
     void execute(QSqlQuery& query, const QString& sql, const QVariantList& params);
     void forgetPrepared();
     [[noreturn]] void fail(const QSqlQuery& query, const QString& sql);
@@ -119,6 +125,8 @@ private:
     // The connection failed as lost; the next operation opens it again.
     bool m_lost = false;
     bool m_statementsCommitAlone = false;
+    // Whether exec() may hand out a result read from the server row by row (forward only).
+    bool m_streamedResults = true;
     // Statements prepared once, by text (QSqlQuery is not copyable, hence the pointers). The
     // safety rule: a kept statement's result never leaves this class. write(), scalar(),
     // exists() and firstRow() read what they need and finish it before returning; exec()

@@ -55,9 +55,17 @@ QString SqliteDialect::claimLock() const {
 
 // WAL lets a reader (the back office) work beside the till; FULL keeps a committed sale on disk
 // through a power cut. The back office owns integrity: no foreign keys.
+//
+// A checkout touches some thousand pages of a large shop's tables (products, three stock
+// tables, their indexes); a 16 MiB page cache keeps them between the save and the booking
+// instead of reading them again from the file. The statement journal of an update of many
+// rows stays in memory rather than spilling into a temporary file.
 QStringList SqliteDialect::connectionSetup() const {
-    return {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA synchronous=FULL"),
+    return {QStringLiteral("PRAGMA journal_mode=WAL"),
+            QStringLiteral("PRAGMA synchronous=FULL"),
             QStringLiteral("PRAGMA foreign_keys=OFF"),
+            QStringLiteral("PRAGMA cache_size=-16384"),
+            QStringLiteral("PRAGMA temp_store=MEMORY"),
             QStringLiteral("SELECT count(*) FROM sqlite_master")};
 }
 

@@ -22,6 +22,10 @@ public:
                   const QString& placeholder = QStringLiteral("?"));
 
     QString insertSql() const;
+    // The insert of `rows` rows laid out like this one, in one statement.
+    QString insertSql(int rows) const;
+    // Whether `other` has the same table, columns and placeholders (one statement takes both).
+    bool sameLayout(const TableRow& other) const;
     const QVariantList& values() const { return m_values; }
 
 private:

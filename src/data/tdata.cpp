@@ -11,6 +11,30 @@ bool isSqliteDriver(const QString& driver) {
            driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
 }
 
+bool isPostgresDriver(const QString& driver) {
+    return driver.contains(QLatin1String("postgres"), Qt::CaseInsensitive) ||
+           driver.contains(QLatin1String("psqlodbc"), Qt::CaseInsensitive);
+}
+
+// The server the data source names (psqlODBC's keys), signed on with the station's account.
+PostgresServer serverNamedBy(const OdbcSource& source, const StationSettings& station) {
+    PostgresServer server;
+    server.host = source.value(QStringLiteral("Servername"));
+    if (server.host.isEmpty()) {
+        server.host = source.value(QStringLiteral("Server"));
+    }
+    const QString port = source.value(QStringLiteral("Port"));
+    if (!port.isEmpty()) {
+        server.port = port;
+    }
+    server.database = source.value(QStringLiteral("Database"));
+    // A data source that asks for an encrypted line gets it on this road too.
+    server.sslMode = source.value(QStringLiteral("SSLmode"));
+    server.user = station.databaseUser;
+    server.password = station.databasePassword;
+    return server;
+}
+
 }  // namespace
 
 Tdata::Tdata(std::unique_ptr<Database> connection) : m_connection(std::move(connection)) {}
@@ -18,8 +42,12 @@ Tdata::Tdata(std::unique_ptr<Database> connection) : m_connection(std::move(conn
 std::unique_ptr<Tdata> Tdata::create(const OdbcSource& source, const StationSettings& station,
                                      QString* error) {
     std::unique_ptr<Database> connection;
-    if (isSqliteDriver(source.value(QStringLiteral("Driver")))) {
+    const QString driver = source.value(QStringLiteral("Driver"));
+    if (isSqliteDriver(driver)) {
         connection = Database::openSqlite(source.value(QStringLiteral("DatabaseFile")), error);
+    } else if (isPostgresDriver(driver) &&
+               postgresClientNamed(station.databaseClient) == PostgresClient::Libpq) {
+        connection = Database::openPostgres(serverNamedBy(source, station), error);
     } else {
         // Qt's ODBC driver adds "DSN=" itself to a connect string that names no driver.
         connection = Database::openOdbc(QLatin1String(OdbcSource::kName), station.databaseUser,

@@ -10,12 +10,16 @@
 #include "documents/basequantity.h"
 #include "documents/documentfigures.h"
 #include "documents/productrecord.h"
+#include "documents/productstock.h"
 #include "documents/saledocumenterror.h"
 #include "documents/saledocumentheader.h"
 #include "documents/saledocumentwriter.h"
 #include "documents/salelines.h"
 #include "documents/stampedcodeclaim.h"
+#include "documents/stockupdates.h"
 #include "platform/numbers.h"
+
+#include <QMap>
 
 namespace {
 
@@ -65,7 +69,7 @@ void SaleApproval::bookLines(const SaleDocumentHeader& header, const SaleLines& 
 bool SaleApproval::bookLinesTogether(const SaleDocumentHeader& header, const SaleLines& lines) {
     TransactionGuard savepoint(m_db);
     try {
-        bookEveryLine(header, lines);
+        bookInBatches(header, lines);
     } catch (const DbError& e) {
         if (e.kind() != DbError::Kind::Refused) {
             throw;
@@ -75,6 +79,85 @@ bool SaleApproval::bookLinesTogether(const SaleDocumentHeader& header, const Sal
     // Outside the try: a refused release must not book everything a second time.
     savepoint.commit();
     return true;
+}
+
+// The lines' products, warehouse and stock figures are read in a few statements and every
+// stock table is booked in a few more. A product on several lines is booked first for its
+// first line with the others; its later lines follow one by one, each reading what the one
+// before it left, as a line-by-line booking would.
+void SaleApproval::bookInBatches(const SaleDocumentHeader& header, const SaleLines& lines) {
+    const QString warehouse = header.posWarehouse.trimmed();
+    if (warehouse.isEmpty() || warehouse == QStringLiteral("0")) {
+        return;
+    }
+    const RowsToBook rows = rowsToBook(lines);
+    const QString warehouseTable =
+        m_warehouseReadable ? SqlDialect::quoteIdentifier(warehouse) : QString();
+    const QHash<QString, ProductStock> stock = ProductStock::read(m_db, rows.codes, warehouseTable);
+    StockUpdates warehouseUpdates(m_db, warehouseTable);
+    StockUpdates stockUpdates(m_db, QStringLiteral("库存"), true);
+    StockUpdates secondUpdates(m_db, QStringLiteral("库存2"));
+    QMap<int, TableRow> movements;
+    for (const int row : rows.first) {
+        const QString code = lines.cell(row, SaleLines::Code).trimmed();
+        const auto found = stock.constFind(code);
+        if (found == stock.constEnd()) {
+            continue;
+        }
+        const ProductRecord& product = found->product;
+        const double quantity = baseQuantity(lines, row, product);
+        const double value = documentfigures::product(quantity, product.costPrice);
+        if (found->warehouseQuantity) {
+            warehouseUpdates.add(code, quantity, value,
+                                 compositeAfter(*found->warehouseQuantity, quantity, product));
+        }
+        if (const auto booked = ProductStock::bookedRow(found->stockRows, warehouse)) {
+            const QString text = compositeAfter(booked->quantity, quantity, product);
+            stockUpdates.add(code, quantity, value, text, booked->warehouse, booked->onlyRow);
+            secondUpdates.add(code, quantity, value, text);
+        }
+        movements.insert(row, movementRow(warehouse, code, quantity, value, header.date));
+    }
+    warehouseUpdates.run();
+    stockUpdates.run();
+    secondUpdates.run();
+    for (const int row : rows.later) {
+        if (auto movement = bookLineStock(header, lines, row)) {
+            movements.insert(row, *movement);
+        }
+    }
+    m_db.insertRows(movements.values());
+}
+
+SaleApproval::RowsToBook SaleApproval::rowsToBook(const SaleLines& lines) {
+    RowsToBook rows;
+    for (int row = 1; row <= lines.lastRow(); ++row) {
+        const QString code = lines.cell(row, SaleLines::Code).trimmed();
+        if (code.isEmpty() || SaleDocumentWriter::isDroppedRow(lines, row)) {
+            continue;
+        }
+        if (rows.codes.contains(code)) {
+            rows.later.append(row);
+        } else {
+            rows.codes.append(code);
+            rows.first.append(row);
+        }
+    }
+    return rows;
+}
+
+double SaleApproval::baseQuantity(const SaleLines& lines, int row,
+                                  const ProductRecord& product) const {
+    QString error;
+    const auto quantity =
+        BaseQuantity::of(lines.cell(row, SaleLines::Unit), lines.cell(row, SaleLines::Quantity),
+                         product.units, &error);
+    if (!quantity) {
+        throw SaleDocumentError(QStringLiteral("第%1行（%2）：%3")
+                                    .arg(row)
+                                    .arg(lines.cell(row, SaleLines::Code).trimmed(), error));
+    }
+    return *quantity;
 }
 
 void SaleApproval::bookEveryLine(const SaleDocumentHeader& header, const SaleLines& lines) {
@@ -134,26 +217,32 @@ void SaleApproval::completeCustomerOrder(const QString& cardNo) {
 // data whether or not the warehouse table has a row for it.
 void SaleApproval::bookLine(const SaleDocumentHeader& header, const SaleLines& lines, int row) {
     const QString warehouse = header.posWarehouse.trimmed();
-    if (warehouse.isEmpty() || warehouse == QStringLiteral("0") ||
-        SaleDocumentWriter::isDroppedRow(lines, row)) {
+    if (warehouse.isEmpty() || warehouse == QStringLiteral("0")) {
         return;
+    }
+    if (const auto movement = bookLineStock(header, lines, row)) {
+        m_db.insert(*movement);
+    }
+}
+
+// The line's warehouse table and stock totals, read and booked one statement at a time; the
+// movement to insert into 库存3, or nullopt when the line books nothing.
+std::optional<TableRow> SaleApproval::bookLineStock(const SaleDocumentHeader& header,
+                                                    const SaleLines& lines, int row) {
+    const QString warehouse = header.posWarehouse.trimmed();
+    if (SaleDocumentWriter::isDroppedRow(lines, row)) {
+        return std::nullopt;
     }
     const QString code = lines.cell(row, SaleLines::Code).trimmed();
     const auto product = code.isEmpty() ? std::nullopt : ProductRecord::find(m_db, code);
     if (!product) {
-        return;
+        return std::nullopt;
     }
-    QString error;
-    const auto quantity =
-        BaseQuantity::of(lines.cell(row, SaleLines::Unit), lines.cell(row, SaleLines::Quantity),
-                         product->units, &error);
-    if (!quantity) {
-        throw SaleDocumentError(QStringLiteral("第%1行（%2）：%3").arg(row).arg(code, error));
-    }
-    const double value = documentfigures::product(*quantity, product->costPrice);
-    bookWarehouse(warehouse, code, *product, *quantity, value);
-    bookStockTotals(code, warehouse, *product, *quantity, value);
-    m_db.insert(movementRow(warehouse, code, *quantity, value, header.date));
+    const double quantity = baseQuantity(lines, row, *product);
+    const double value = documentfigures::product(quantity, product->costPrice);
+    bookWarehouse(warehouse, code, *product, quantity, value);
+    bookStockTotals(code, warehouse, *product, quantity, value);
+    return movementRow(warehouse, code, quantity, value, header.date);
 }
 
 // 库存3, column by column: the movement out of the warehouse, signed.
@@ -218,7 +307,7 @@ void SaleApproval::bookStockTotals(const QString& code, const QString& warehouse
 // The 库存 row a line is booked in: the product's only one, or the one of the front desk's
 // warehouse. nullopt when there is none (or the read fails, which a savepoint keeps from
 // aborting the sale's transaction).
-std::optional<SaleApproval::StockRow> SaleApproval::stockRow(const QString& code,
+std::optional<ProductStock::StockRow> SaleApproval::stockRow(const QString& code,
                                                              const QString& warehouse) {
     const QString sql = QStringLiteral("select 货位,数量 from 库存 where 编码=?");
     QList<QVariantList> rows;
@@ -236,13 +325,12 @@ std::optional<SaleApproval::StockRow> SaleApproval::stockRow(const QString& code
         }
         return std::nullopt;
     }
+    QList<ProductStock::StockRow> stockRows;
     for (const QVariantList& row : rows) {
-        if (rows.size() == 1 || row.value(0).toString().trimmed() == warehouse) {
-            return StockRow{row.value(0).toString(), stored::readNumber(row.value(1)).value_or(0.0),
-                            rows.size() == 1};
-        }
+        stockRows.append(
+            {row.value(0).toString(), stored::readNumber(row.value(1)).value_or(0.0), false});
     }
-    return std::nullopt;
+    return ProductStock::bookedRow(stockRows, warehouse);
 }
 
 // The quantity of the first matching row (NULL reads as 0); nullopt when there is no row or

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "data/tablerow.h"
+#include "documents/productstock.h"
+
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
+#include <QVector>
 
 #include <optional>
 
 class Database;
-class TableRow;
 class SaleLines;
-struct ProductRecord;
 struct SaleDocumentHeader;
 
 // The booking of a settled sale: the document approved and dated, the customer order of the
@@ -41,19 +44,26 @@ private:
     void completeCustomerOrder(const QString& cardNo);
     void bookLines(const SaleDocumentHeader& header, const SaleLines& lines);
     bool bookLinesTogether(const SaleDocumentHeader& header, const SaleLines& lines);
+    // The grid rows that book stock: each product's first row, and the rows of a product
+    // already met, in grid order.
+    struct RowsToBook {
+        QStringList codes;
+        QVector<int> first;
+        QVector<int> later;
+    };
+    static RowsToBook rowsToBook(const SaleLines& lines);
+    void bookInBatches(const SaleDocumentHeader& header, const SaleLines& lines);
     void bookEveryLine(const SaleDocumentHeader& header, const SaleLines& lines);
+    double baseQuantity(const SaleLines& lines, int row, const ProductRecord& product) const;
     bool readable(const QString& table);
     void bookLine(const SaleDocumentHeader& header, const SaleLines& lines, int row);
+    std::optional<TableRow> bookLineStock(const SaleDocumentHeader& header, const SaleLines& lines,
+                                          int row);
     void bookWarehouse(const QString& table, const QString& code, const ProductRecord& product,
                        double quantity, double value);
-    struct StockRow {
-        QString warehouse;  // 库存.货位
-        double quantity = 0;
-        bool onlyRow = false;  // the product's only 库存 row
-    };
     void bookStockTotals(const QString& code, const QString& warehouse,
                          const ProductRecord& product, double quantity, double value);
-    std::optional<StockRow> stockRow(const QString& code, const QString& warehouse);
+    std::optional<ProductStock::StockRow> stockRow(const QString& code, const QString& warehouse);
     TableRow movementRow(const QString& warehouse, const QString& code, double quantity,
                          double value, const QString& date) const;
     TableRow receivableRow(const SaleDocumentHeader& header);

@@ -108,14 +108,20 @@ SaveOutcome SaleDocumentWriter::storeRows(const SaleDocumentHeader& header, cons
     if (!receipt.begin(receiptHeading(header, number, now))) {
         throw receiptError();
     }
+    QList<TableRow> lineRows;
     for (const LinePlan& plan : plans) {
-        if (!plan.dropped && insertLine(header, number, lines, plan)) {
+        if (plan.dropped) {
+            continue;
+        }
+        if (auto row = storedLine(header, number, lines, plan)) {
+            lineRows.append(std::move(*row));
             receipt.item(cell(lines, plan.row, SaleLines::Name),
                          lines.cell(plan.row, SaleLines::Unit),
                          cell(lines, plan.row, SaleLines::Quantity),
                          cell(lines, plan.row, SaleLines::Price), plan.amount);
         }
     }
+    m_db.insertRows(lineRows);
     SaveOutcome outcome = SaveOutcome::Saved;
     if (std::all_of(plans.begin(), plans.end(), [](const LinePlan& p) { return p.dropped; })) {
         m_db.write(QStringLiteral("delete from 销售主 where 单号=?"), {number});
@@ -155,14 +161,26 @@ QString SaleDocumentWriter::claimNumber(const TableRow& header, const QString& s
         QStringLiteral("单号 %1 及其后续单号都已被占用，请稍后再试。").arg(screenNumber));
 }
 
+// Every product of the sale is read in a few statements before anything is planned.
 QVector<SaleDocumentWriter::LinePlan> SaleDocumentWriter::planLines(const SaleLines& lines) {
+    QStringList codes;
+    for (int row = 1; row <= lines.lastRow(); ++row) {
+        const QString code = cell(lines, row, SaleLines::Code);
+        if (!codes.contains(code)) {
+            codes.append(code);
+        }
+    }
+    const QHash<QString, ProductRecord> products = ProductRecord::findAll(m_db, codes);
     QVector<LinePlan> plans;
     for (int row = 1; row <= lines.lastRow(); ++row) {
         LinePlan plan;
         plan.row = row;
         const QString code = cell(lines, row, SaleLines::Code);
         plan.hasCode = !code.isEmpty() && !isDroppedRow(lines, row);
-        plan.product = ProductRecord::find(m_db, code);
+        const auto found = products.constFind(code);
+        if (found != products.constEnd()) {
+            plan.product = *found;
+        }
         plan.dropped = !plan.product || !plan.product->active;
         plan.amount = plan.dropped ? QStringLiteral("0") : cell(lines, row, SaleLines::Amount);
         if (plan.amount.isEmpty()) {
@@ -307,12 +325,15 @@ TableRow SaleDocumentWriter::lineRow(const SaleDocumentHeader& header, const QSt
         .set(QStringLiteral("客户编码"), stored::trimmed(header.memberLevel));
 }
 
-bool SaleDocumentWriter::insertLine(const SaleDocumentHeader& header, const QString& number,
-                                    const SaleLines& lines, const LinePlan& plan) {
+// The 销售子 row of a line that has a code and a product; nullopt for one that has not.
+std::optional<TableRow> SaleDocumentWriter::storedLine(const SaleDocumentHeader& header,
+                                                       const QString& number,
+                                                       const SaleLines& lines,
+                                                       const LinePlan& plan) const {
     const int row = plan.row;
     const QString code = cell(lines, row, SaleLines::Code);
     if (code.isEmpty() || !plan.product) {
-        return false;
+        return std::nullopt;
     }
     QString error;
     const auto base =
@@ -321,8 +342,7 @@ bool SaleDocumentWriter::insertLine(const SaleDocumentHeader& header, const QStr
     if (!base) {
         throw SaleDocumentError(QStringLiteral("第%1行（%2）：%3").arg(row).arg(code, error));
     }
-    m_db.insert(lineRow(header, number, lines, plan, *base));
-    return true;
+    return lineRow(header, number, lines, plan, *base);
 }
 
 void SaleDocumentWriter::applyPlan(SaleLines& lines, const QVector<LinePlan>& plans) {

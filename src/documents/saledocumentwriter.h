@@ -91,8 +91,8 @@ private:
                        const QString& total) const;
     TableRow lineRow(const SaleDocumentHeader& header, const QString& number,
                      const SaleLines& lines, const LinePlan& plan, double baseQuantity) const;
-    bool insertLine(const SaleDocumentHeader& header, const QString& number, const SaleLines& lines,
-                    const LinePlan& plan);
+    std::optional<TableRow> storedLine(const SaleDocumentHeader& header, const QString& number,
+                                       const SaleLines& lines, const LinePlan& plan) const;
     static void applyPlan(SaleLines& lines, const QVector<LinePlan>& plans);
 
     Database& m_db;

@@ -20,9 +20,14 @@ QString StampedCodeClaim::claim(Database& db, const QString& prefix, const QStri
 
 QString StampedCodeClaim::nextAfter(Database& db, const QString& stamp, const QString& table,
                                     const QString& column) {
+    // The range lets the engine find the stamp's codes through the column's index (a LIKE
+    // pattern alone reads the whole table on both engines); the pattern keeps the form exact.
     const auto highest =
-        db.scalar(QStringLiteral("select max(%2) from %1 where %2 like ?").arg(table, column),
-                  {stamp + QString(kSuffixDigits, QLatin1Char('_'))});
+        db.scalar(QStringLiteral("select max(%2) from %1 where %2>=? and %2<=? and %2 like ?")
+                      .arg(table, column),
+                  {stamp + QString(kSuffixDigits, QLatin1Char('0')),
+                   stamp + QString(kSuffixDigits, QLatin1Char('9')),
+                   stamp + QString(kSuffixDigits, QLatin1Char('_'))});
     int next = 1;
     if (highest && !highest->isNull()) {
         bool digits = false;

@@ -23,6 +23,7 @@ std::vector<std::pair<QString, QString StationSettings::*>> textKeys() {
         {QStringLiteral("CataloguePassword"), &StationSettings::cataloguePassword},
         {QStringLiteral("DatabaseUser"), &StationSettings::databaseUser},
         {QStringLiteral("DatabasePassword"), &StationSettings::databasePassword},
+        {QStringLiteral("DatabaseClient"), &StationSettings::databaseClient},
         {QStringLiteral("Printer"), &StationSettings::printer},
         {QStringLiteral("ReceiptPrinter"), &StationSettings::receiptPrinter},
         {QStringLiteral("ReceiptPrinterBaud"), &StationSettings::receiptPrinterBaud},

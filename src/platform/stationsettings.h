@@ -13,6 +13,9 @@ struct StationSettings {
     QString cataloguePassword = QStringLiteral("QWxe5276");
     QString databaseUser = QStringLiteral("kvmtro");
     QString databasePassword = QStringLiteral("kvmtro");
+    // How a till whose data source names a PostgreSQL driver reaches the server the data
+    // source names: "libpq" (Qt's own driver) or "odbc" (the data source's ODBC driver).
+    QString databaseClient = QStringLiteral("libpq");
     // Device paths standing in for LPT1..LPT4 and COM1..COM4.
     std::array<QString, 4> lpt{"/dev/lp0", "/dev/lp1", "/dev/lp2", "/dev/lp3"};
     std::array<QString, 4> com{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};

@@ -41,6 +41,36 @@ TEST_P(TdataTest, ServerReadsDatesInTheStationsShortDateForm) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, TdataTest, kAllEngines, engineName);
 
+// The data source is the one place that names the server; the station setting only chooses the
+// driver that reaches it. A server the data source does not name is never reached.
+TEST(TdataServer, TheStationChoosesHowTheDataSourcesServerIsReached) {
+    if (!engines::postgresConfigured()) {
+        GTEST_SKIP() << "no PostgreSQL server configured (FRONTDESK_PG_HOST)";
+    }
+    const struct {
+        const char* client;
+        const char* driver;
+    } cases[] = {{"libpq", "QPSQL"}, {"", "QPSQL"}, {"odbc", "QODBC"}, {"ODBC", "QODBC"}};
+    for (const auto& c : cases) {
+        ProgramFolderFixture fixture(Engine::Postgres);
+        fixture.context().station.databaseClient = QString::fromLatin1(c.client);
+        Database& db = fixture.openData().ADOConnection1();
+        EXPECT_EQ(db.connection().driverName(), QLatin1String(c.driver)) << c.client;
+        EXPECT_TRUE(db.exists(QStringLiteral("select 工号 from 权限密码 where 工号=?"),
+                              {QStringLiteral("888")}))
+            << c.client;
+        if (QLatin1String(c.driver) != QLatin1String("QPSQL")) {
+            continue;  // the ODBC driver reads the data source itself
+        }
+        // The till reads the server's port from the data source.
+        OdbcSource source(fixture.odbcIniPath());
+        ASSERT_TRUE(source.setValue(QStringLiteral("Port"), QStringLiteral("1")));
+        QString error;
+        EXPECT_FALSE(Tdata::create(source, fixture.context().station, &error)) << c.client;
+        EXPECT_FALSE(error.isEmpty()) << c.client;
+    }
+}
+
 TEST(TdataOpen, MissingDatabaseFileFailsAndLeavesNoFile) {
     ProgramFolderFixture fixture;
     const QString file = fixture.programFolder() + QStringLiteral("ZT009/SMDT.db");
@@ -50,6 +80,26 @@ TEST(TdataOpen, MissingDatabaseFileFailsAndLeavesNoFile) {
     EXPECT_FALSE(Tdata::create(source, fixture.context().station, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFile::exists(file));
+}
+
+// An encrypted line the data source asks for is never given up: the test server has no SSL.
+TEST(TdataServer, TheDataSourcesSslModeHolds) {
+    if (!engines::postgresConfigured()) {
+        GTEST_SKIP() << "no PostgreSQL server configured (FRONTDESK_PG_HOST)";
+    }
+    const struct {
+        const char* mode;
+        bool opens;
+    } cases[] = {{"disable", true}, {"prefer", true}, {"require", false}, {"bogus", false}};
+    for (const auto& c : cases) {
+        ProgramFolderFixture fixture(Engine::Postgres);
+        fixture.context().station.databaseClient = QStringLiteral("libpq");
+        OdbcSource source(fixture.odbcIniPath());
+        ASSERT_TRUE(source.setValue(QStringLiteral("SSLmode"), QString::fromLatin1(c.mode)));
+        QString error;
+        EXPECT_EQ(Tdata::create(source, fixture.context().station, &error) != nullptr, c.opens)
+            << c.mode << " " << error.toStdString();
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "support/engines.h"
 
 #include "data/dberror.h"
+#include "platform/stationsettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -52,6 +53,25 @@ QString postgresPassword() {
     return env("FRONTDESK_PG_PASSWORD");
 }
 
+QString postgresClient() {
+    const QString chosen = env("FRONTDESK_PG_CLIENT");
+    return chosen.isEmpty() ? StationSettings().databaseClient : chosen;
+}
+
+std::unique_ptr<Database> openPostgres(QString* error) {
+    if (postgresClientNamed(postgresClient()) == PostgresClient::Odbc) {
+        return Database::openOdbc(postgresConnectString(), postgresUser(), postgresPassword(),
+                                  error);
+    }
+    PostgresServer server;
+    server.host = env("FRONTDESK_PG_HOST");
+    server.port = env("FRONTDESK_PG_PORT");
+    server.database = env("FRONTDESK_PG_DATABASE");
+    server.user = postgresUser();
+    server.password = postgresPassword();
+    return Database::openPostgres(server, error);
+}
+
 QString postgresSchema() {
     return QStringLiteral("fd_test_%1").arg(QCoreApplication::applicationPid());
 }
@@ -65,8 +85,7 @@ std::unique_ptr<Database> openEmpty(Engine engine, const QString& folder) {
         return db;
     }
     routeConnectionsToOwnSchema();
-    auto db =
-        Database::openOdbc(postgresConnectString(), postgresUser(), postgresPassword(), &error);
+    auto db = openPostgres(&error);
     EXPECT_TRUE(db) << error.toStdString();
     if (!db) {
         return nullptr;

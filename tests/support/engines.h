@@ -22,6 +22,11 @@ QString name(Engine engine);
 QString postgresConnectString();
 QString postgresUser();
 QString postgresPassword();
+// How the tests reach the server, as the till's station setting names it: the till's default,
+// or FRONTDESK_PG_CLIENT ("libpq", "odbc") to test the other.
+QString postgresClient();
+// A connection to the test server, made the way postgresClient() names.
+std::unique_ptr<Database> openPostgres(QString* error);
 // A schema of this test process's own on the shared test database, so parallel test
 // processes never see each other's tables. Applied to every connection through PGOPTIONS.
 QString postgresSchema();

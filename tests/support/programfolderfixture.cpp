@@ -64,6 +64,7 @@ ProgramFolderFixture::ProgramFolderFixture(Engine engine) : m_engine(engine) {
     if (engine == Engine::Postgres) {
         m_context.station.databaseUser = engines::postgresUser();
         m_context.station.databasePassword = engines::postgresPassword();
+        m_context.station.databaseClient = engines::postgresClient();
         m_context.station.save(StationSettings::filePath(root));
     }
 }
@@ -110,8 +111,7 @@ std::unique_ptr<Database> ProgramFolderFixture::openBusinessDatabase() {
     if (m_engine == Engine::Sqlite) {
         db = Database::openSqlite(demoFolder() + QStringLiteral("SMDT.db"), &error);
     } else {
-        db = Database::openOdbc(engines::postgresConnectString(), engines::postgresUser(),
-                                engines::postgresPassword(), &error);
+        db = engines::openPostgres(&error);
     }
     EXPECT_TRUE(db) << error.toStdString();
     return db;

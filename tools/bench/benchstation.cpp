@@ -77,6 +77,7 @@ bool BenchStation::writeStation(QString* error) {
     if (m_server) {
         station.databaseUser = m_server->user;
         station.databasePassword = m_server->password;
+        station.databaseClient = m_server->client;
     }
     if (!station.save(StationSettings::filePath(root))) {
         *error = QStringLiteral("cannot write the station settings");

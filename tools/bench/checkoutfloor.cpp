@@ -2,6 +2,7 @@
 
 #include "data/database.h"
 #include "data/dberror.h"
+#include "data/rowbatches.h"
 #include "data/sqldialect.h"
 #include "data/transactionguard.h"
 #include "documents/salelines.h"
@@ -90,14 +91,31 @@ void CheckoutFloor::planSave(QVector<Statement>& out, const QString& number) con
              .arg(dateParam()),
          {today(), now.toString(QStringLiteral("hh:mm:ss")), QStringLiteral("bench"), kOperator,
           QStringLiteral("新增销售单据,单据号为:") + number, QStringLiteral("重要"), kOperatorNo}});
-    int row = 0;
+    QList<QVariantList> rows;
     for (const Line& line : m_lines) {
-        out.append({QStringLiteral("insert into 销售子(序号,单号,编码,品名,单位,售价,数量,金额,"
-                                   "大单位,件数量,进率,件售价,原售价,出货仓库,备注,成本价,客户编码)"
-                                   " values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                    {QString::number(++row), number, line.code, line.name, line.unit, 0.0,
+        rows.append({QString::number(rows.size() + 1), number, line.code, line.name, line.unit, 0.0,
                      line.quantity, line.amount, line.unit, line.quantity, line.discount,
-                     line.price, 0.0, m_warehouse, line.remark, costOf(line.code), QString()}});
+                     line.price, 0.0, m_warehouse, line.remark, costOf(line.code), QString()});
+    }
+    appendBatched(out,
+                  QStringLiteral("insert into 销售子(序号,单号,编码,品名,单位,售价,数量,金额,"
+                                 "大单位,件数量,进率,件售价,原售价,出货仓库,备注,成本价,客户编码)"
+                                 " values%1"),
+                  QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"), rows);
+}
+
+// Rows sent as the checkout sends them: as many statements as the batch sizes make, each
+// `sql` with its "%1" replaced by that many copies of `row`.
+void CheckoutFloor::appendBatched(QVector<Statement>& out, const QString& sql, const QString& row,
+                                  const QList<QVariantList>& rows) {
+    qsizetype next = 0;
+    for (const int size : rowbatches::sizes(int(rows.size()))) {
+        QVariantList values;
+        for (qsizetype i = next; i < next + size; ++i) {
+            values += rows.at(i);
+        }
+        out.append({sql.arg(rowbatches::placeholders(size, row)), values});
+        next += size;
     }
 }
 
@@ -117,9 +135,7 @@ void CheckoutFloor::planCompletion(QVector<Statement>& out, const QString& numbe
     out.append({QStringLiteral("update 销售主 set 审核标志=?,日期=%1 where 单号=? and 审核标志=?")
                     .arg(dateParam()),
                 {QStringLiteral("1"), today(), number, QStringLiteral("0")}});
-    for (const Line& line : m_lines) {
-        planLineBooking(out, line);
-    }
+    planBookings(out);
     const QString date = dateParam();
     out.append({QStringLiteral("insert into 销售应收款表(订单号,处理单据,客户名称,应收款编码,"
                                "发生日期,收款日期,应收款,去零头,已收款,欠款,录入日期,付清状态,"
@@ -135,20 +151,33 @@ void CheckoutFloor::planCompletion(QVector<Statement>& out, const QString& numbe
                  m_account, QStringLiteral("1"), QStringLiteral("自动审核生成收款单"), number}});
 }
 
-void CheckoutFloor::planLineBooking(QVector<Statement>& out, const Line& line) const {
-    const double value = line.quantity * costOf(line.code);
-    const QString stockText = num::general(line.quantity) + line.unit;
-    const QString update =
-        QStringLiteral("update %1 set 数量=数量-%2,金额=金额-%2,组合库存=? where 编码=?");
-    for (const QString& table : {SqlDialect::quoteIdentifier(m_warehouse), QStringLiteral("库存"),
-                                 QStringLiteral("库存2")}) {
-        out.append(
-            {update.arg(table, numericParam()), {line.quantity, value, stockText, line.code}});
+// Every line's product is distinct and has one row in the warehouse table, 库存 and 库存2.
+void CheckoutFloor::planBookings(QVector<Statement>& out) const {
+    const QString number = numericParam();
+    const QString update = QStringLiteral(
+        "update %1 set 数量=数量-v.column2,金额=金额-v.column3,组合库存=v.column4 from (values "
+        "%2) as v where %1.编码=v.column1");
+    QList<QVariantList> totals;
+    QList<QVariantList> stock;
+    QList<QVariantList> movements;
+    for (const Line& line : m_lines) {
+        const double value = line.quantity * costOf(line.code);
+        const QString stockText = num::general(line.quantity) + line.unit;
+        totals.append({line.code, line.quantity, value, stockText});
+        stock.append(
+            {line.code, line.quantity, value, stockText, QStringLiteral("1"), m_warehouse});
+        movements.append({m_warehouse, -value, today(), 0.0, -line.quantity, line.code});
     }
-    out.append(
-        {QStringLiteral("insert into 库存3(货位,金额,日期,标记,数量,编码) values(?,?,%1,?,?,?)")
-             .arg(dateParam()),
-         {m_warehouse, -value, today(), 0.0, -line.quantity, line.code}});
+    const QString row = QStringLiteral("(?,%1,%1,?)").arg(number);
+    appendBatched(out, update.arg(SqlDialect::quoteIdentifier(m_warehouse), QStringLiteral("%1")),
+                  row, totals);
+    appendBatched(out,
+                  update.arg(QStringLiteral("库存"), QStringLiteral("%1")) +
+                      QStringLiteral(" and (v.column5='1' or 库存.货位=v.column6)"),
+                  QStringLiteral("(?,%1,%1,?,?,?)").arg(number), stock);
+    appendBatched(out, update.arg(QStringLiteral("库存2"), QStringLiteral("%1")), row, totals);
+    appendBatched(out, QStringLiteral("insert into 库存3(货位,金额,日期,标记,数量,编码) values%1"),
+                  QStringLiteral("(?,?,%1,?,?,?)").arg(dateParam()), movements);
 }
 
 double CheckoutFloor::costOf(const QString& code) const {
@@ -196,15 +225,14 @@ qint64 CheckoutFloor::run() {
     QElapsedTimer timer;
     timer.start();
     TransactionGuard guard(m_db);
-    std::map<QString, QSqlQuery> prepared;
     for (const Statement& statement : statements) {
-        auto found = prepared.find(statement.sql);
-        if (found == prepared.end()) {
+        auto found = m_prepared.find(statement.sql);
+        if (found == m_prepared.end()) {
             QSqlQuery query(m_db.connection());
             if (!query.prepare(statement.sql)) {
                 throw DbError(query.lastError().text() + QLatin1Char('\n') + statement.sql);
             }
-            found = prepared.emplace(statement.sql, std::move(query)).first;
+            found = m_prepared.emplace(statement.sql, std::move(query)).first;
         }
         QSqlQuery& query = found->second;
         for (int i = 0; i < statement.values.size(); ++i) {
@@ -215,8 +243,8 @@ qint64 CheckoutFloor::run() {
         if (!query.exec()) {
             throw DbError(query.lastError().text() + QLatin1Char('\n') + statement.sql);
         }
+        query.finish();
     }
-    prepared.clear();
     guard.commit();
     return timer.nsecsElapsed();
 }

@@ -12,9 +12,9 @@ class Database;
 class SaleLines;
 
 // The floor of a checkout: the inserts and updates a checkout of the same sale sends, and
-// nothing else (no look-ups, no savepoints, no receipt file, no dialog), as prepared statements
-// in one transaction. A checkout cannot cost less than this on the same database; its ratio to
-// the floor is what the checkout adds.
+// nothing else (no look-ups, no savepoints, no receipt file, no dialog), as statements prepared
+// once and kept, in one transaction. A checkout cannot cost less than this on the same database;
+// its ratio to the floor is what the checkout adds.
 //
 // The statements are the checkout's own texts, written out here; matches() compares them with
 // the writes a real checkout sent, so that a change to the checkout shows up as a mismatch
@@ -55,7 +55,9 @@ private:
     QVector<Statement> plan(const QString& number) const;
     void planSave(QVector<Statement>& out, const QString& number) const;
     void planCompletion(QVector<Statement>& out, const QString& number) const;
-    void planLineBooking(QVector<Statement>& out, const Line& line) const;
+    void planBookings(QVector<Statement>& out) const;
+    static void appendBatched(QVector<Statement>& out, const QString& sql, const QString& row,
+                              const QList<QVariantList>& rows);
     double costOf(const QString& code) const;
     QString dateParam() const;
     QString numericParam() const;
@@ -67,4 +69,6 @@ private:
     double m_total = 0;
     std::map<QString, double> m_costPrices;
     int m_runs = 0;
+    // Each text prepared once on the connection and kept across runs, as the checkout's are.
+    std::map<QString, QSqlQuery> m_prepared;
 };

@@ -31,6 +31,12 @@ struct EngineFigures {
     qint64 residentBeforeKb = 0;
     qint64 residentOpenKb = 0;
     qint64 residentScrolledKb = 0;
+    // The program's own process started until its account-set screen is drawn, and the
+    // account set opened until the sign-on dialog is up.
+    Samples programStarts;
+    Samples signOnStarts;
+    // Resident memory after the first sale of --lines lines, checked out; 0 when not measured.
+    qint64 residentBytes = 0;
     // Things the reader of the figures must know (a floor that does not match the checkout,
     // what a checkout sent, why a figure is missing).
     QStringList notes;

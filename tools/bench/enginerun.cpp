@@ -12,9 +12,11 @@
 #include "data/demodata.h"
 #include "data/tdata.h"
 #include "paintcounter.h"
+#include "residentmemory.h"
 #include "sale/productqueries.h"
 #include "sale/ui/tfrm_sell_pos.h"
 #include "salescreendriver.h"
+#include "starttimes.h"
 #include "statementcost.h"
 #include "statementlog.h"
 #include "synccost.h"
@@ -25,6 +27,9 @@
 #include <QTextStream>
 
 namespace {
+
+// Starts of each kind measured.
+constexpr int kStarts = 5;
 
 // Scans before the measured ones, so that the first figures do not include loading the
 // screen's code paths and the database's first pages.
@@ -131,6 +136,10 @@ bool EngineRun::run(EngineFigures& figures, QString* error) {
     figures.engine = m_engine;
     BenchStation station(m_engine, m_server,
                          m_engine == BenchEngine::Postgres ? m_options.odbcKeys : QStringList());
+    if (m_engine == BenchEngine::Postgres) {
+        figures.notes << QStringLiteral("the till reaches the server through %1 (DatabaseClient)")
+                             .arg(m_server->client);
+    }
     if (m_engine == BenchEngine::Postgres && !m_options.odbcKeys.isEmpty()) {
         figures.notes << QStringLiteral("the data source adds %1")
                              .arg(m_options.odbcKeys.join(QStringLiteral(", ")));
@@ -145,6 +154,7 @@ bool EngineRun::run(EngineFigures& figures, QString* error) {
         *error = e.message();
         return false;
     }
+    measureStart(station, figures);
     SaleScreenDriver driver(station.context());
     if (!driver.open(error)) {
         const QStringList said = station.messages().take();
@@ -317,6 +327,30 @@ void EngineRun::measureChooser(SaleScreenDriver& driver, BenchStation& station,
     }
 }
 
+// Before anything else of the run has shown a screen, as at the start of a till's day.
+void EngineRun::measureStart(BenchStation& station, EngineFigures& figures) {
+    m_log << engineName(m_engine) << ": " << kStarts << " starts" << Qt::endl;
+    for (int i = 0; i < kStarts; ++i) {
+        QString error;
+        if (const auto elapsed = StartTimes::accountSetToSignOn(station.context(), &error)) {
+            figures.signOnStarts.add(*elapsed);
+        } else {
+            figures.notes << QStringLiteral("account set to sign-on not measured: ") + error;
+            break;
+        }
+    }
+    for (int i = 0; i < kStarts; ++i) {
+        QString error;
+        if (const auto elapsed =
+                StartTimes::programToAccountSets(station.context().programFolder, &error)) {
+            figures.programStarts.add(*elapsed);
+        } else {
+            figures.notes << QStringLiteral("program start not measured: ") + error;
+            break;
+        }
+    }
+}
+
 bool EngineRun::warmUpScans(SaleScreenDriver& driver, QString* error) {
     for (int i = 0; i < kWarmUpScans; ++i) {
         if (!driver.scan(m_products.at(i).barcode)) {
@@ -439,6 +473,7 @@ bool EngineRun::warmUpCheckout(SaleScreenDriver& driver, BenchStation& station,
                                      "start a new document"),
                       figures);
     }
+    figures.residentBytes = residentMemoryBytes();
     figures.notes << breakdown(QStringLiteral("a checkout"), statements);
     const QString mismatch = floor.mismatch(StatementLog::writesIn(statements));
     figures.notes << (mismatch.isEmpty()

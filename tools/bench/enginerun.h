@@ -33,6 +33,7 @@ private:
     void noteCosts(BenchStation& station, EngineFigures& figures);
     void measureCatalogue(SaleScreenDriver& driver, BenchStation& station, EngineFigures& figures);
     void measureChooser(SaleScreenDriver& driver, BenchStation& station, EngineFigures& figures);
+    void measureStart(BenchStation& station, EngineFigures& figures);
     bool warmUpScans(SaleScreenDriver& driver, QString* error);
     bool measureScans(SaleScreenDriver& driver, BenchStation& station, EngineFigures& figures,
                       QString* error);

@@ -103,14 +103,31 @@ void ReportTable::printEngine(const EngineFigures& figures) {
              figures.scansBeforeRepaint);
     printRow(figures, QStringLiteral("scan, member discount on"), QStringLiteral("p99 <= 2"),
              figures.memberScans);
-    printRow(figures, QStringLiteral("checkout: F8 to next new document"), QStringLiteral("<= 30"),
+    printRow(figures, QStringLiteral("checkout: F8 to next new document"),
+             figures.engine == BenchEngine::Sqlite ? QStringLiteral("p50 <= 15")
+                                                   : QStringLiteral("p50 <= 30"),
              figures.checkouts);
     printRow(figures, QStringLiteral("floor: its writes in one transaction"), QString(),
              figures.floors);
     printRatio(figures);
     printRow(figures, QStringLiteral("checkout, every statement committed alone"), QString(),
              figures.aloneCheckouts);
+    printRow(figures, QStringLiteral("start: program to account-set screen"),
+             QStringLiteral("<= 300"), figures.programStarts);
+    printRow(figures, QStringLiteral("start: account set to sign-on dialog"),
+             QStringLiteral("<= 200"), figures.signOnStarts);
+    printMemory(figures);
     printCatalogue(figures);
+}
+
+void ReportTable::printMemory(const EngineFigures& figures) {
+    printColumns(engineName(figures.engine), m_cores, figures.database,
+                 QStringLiteral("resident memory after a sale, MB"), QStringLiteral("<= 100"),
+                 figures.residentBytes > 0 ? QStringLiteral("1") : QStringLiteral("0"));
+    const QString megabytes = figures.residentBytes > 0
+                                  ? QString::number(double(figures.residentBytes) / 1e6, 'f', 1)
+                                  : QStringLiteral("-");
+    m_out << qSetFieldWidth(kNumberWidth) << megabytes << qSetFieldWidth(0) << Qt::endl;
 }
 
 void ReportTable::printCatalogue(const EngineFigures& figures) {

@@ -20,6 +20,7 @@ private:
     void printEngine(const EngineFigures& figures);
     void printRow(const EngineFigures& figures, const QString& figure, const QString& target,
                   const Samples& samples);
+    void printMemory(const EngineFigures& figures);
     void printRatio(const EngineFigures& figures);
     void printCatalogue(const EngineFigures& figures);
 

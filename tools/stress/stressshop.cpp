@@ -158,7 +158,7 @@ std::unique_ptr<Database> StressShop::open(const StressOptions& options, QString
         return nullptr;
     }
     PgServer::useSchema(options.database);
-    auto db = Database::openOdbc(server->connectString(), server->user, server->password, error);
+    auto db = server->open(error);
     if (db) {
         // As the data module sets up the till's connection.
         db->addSessionSetup(db->dialect().sessionSetup(QStringLiteral("yyyy-MM-dd")));

@@ -2,6 +2,7 @@
 
 #include "accountsets/ui/tadd_frm.h"
 #include "platform/appcontext.h"
+#include "platform/eventlog.h"
 #include "platform/messages.h"
 #include "platform/program.h"
 #include "platform/ui/centreonscreen.h"
@@ -170,6 +171,15 @@ void Tztao_frm::openAccountSet(int index) {
 
 void Tztao_frm::RzBitBtn5Click() {
     close();
+}
+
+// The log tells when the till was ready for a choice: how long the start took.
+void Tztao_frm::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (!m_drawn) {
+        m_drawn = true;
+        eventlog::info(QStringLiteral("program"), QStringLiteral("account-set screen shown"));
+    }
 }
 
 void Tztao_frm::closeEvent(QCloseEvent* event) {

@@ -31,6 +31,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void buildControls();
@@ -50,6 +51,7 @@ private:
 
     AppContext& m_context;
     std::function<void(AppContext&)> m_openSaleScreen;
+    bool m_drawn = false;
     AccountSets m_sets;
     QStandardItemModel* m_model = nullptr;
     QTableView* DBGridEh1 = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/ui/messageboxes.h"
 #include "sale/ui/saledocumentscreen.h"
 #include "sale/ui/salescreenfixture.h"
+#include "sale/ui/steadyscrollbar.h"
 
 #include <QHeaderView>
 #include <QImage>
@@ -14,17 +15,17 @@
 
 namespace {
 
-// The grid as the screen shows it must equal the grid drawn from scratch: no stale pixels
-// left by a partial repaint or a moved scroll.
-void expectScreenShowsGridDrawnAfresh(QWidget* grid) {
-    QWidget* window = grid->window();
-    const QRect area(grid->mapTo(window, QPoint()), grid->size());
+// The grid (or a part of it) as the screen shows it must equal the same drawn from scratch: no
+// stale pixels left by a partial repaint or a moved scroll.
+void expectScreenShowsDrawnAfresh(QWidget* part) {
+    QWidget* window = part->window();
+    const QRect area(part->mapTo(window, QPoint()), part->size());
     const QImage shown =
         window->screen()
             ->grabWindow(window->winId(), area.x(), area.y(), area.width(), area.height())
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
-    const QImage drawn = grid->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = part->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), drawn.size());
     for (int y = 0; y < shown.height(); ++y) {
         if (std::memcmp(shown.constScanLine(y), drawn.constScanLine(y),
@@ -197,7 +198,7 @@ TEST_F(SaleScreenScanTest, TheGridOnTheScreenIsTheGridDrawnAfresh) {
         scan(QStringLiteral("6902000%1").arg(product));
         QCoreApplication::processEvents();
     }
-    expectScreenShowsGridDrawnAfresh(grid());
+    expectScreenShowsDrawnAfresh(grid());
 }
 
 TEST_F(SaleScreenScanTest, TheScrolledGridOnTheScreenIsTheGridDrawnAfresh) {
@@ -220,7 +221,13 @@ TEST_F(SaleScreenScanTest, TheScrolledGridOnTheScreenIsTheGridDrawnAfresh) {
             QCoreApplication::processEvents();
         }
         ASSERT_GT(grid()->verticalScrollBar()->value(), 0);
-        expectScreenShowsGridDrawnAfresh(grid());
+        // The lines at once; the scroll bar's handle once the scanner has paused.
+        expectScreenShowsDrawnAfresh(grid()->viewport());
+        auto* bar = qobject_cast<SteadyScrollBar*>(grid()->verticalScrollBar());
+        ASSERT_TRUE(bar);
+        QTRY_VERIFY_WITH_TIMEOUT(!bar->repaintPending(), SteadyScrollBar::kLongestDelayMs * 2);
+        QCoreApplication::processEvents();
+        expectScreenShowsDrawnAfresh(grid());
     }
 }
 
