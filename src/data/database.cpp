@@ -4,6 +4,7 @@
 #include "data/rowbatches.h"
 #include "data/tablerow.h"
 #include "platform/eventlog.h"
+#include "platform/numbers.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -55,7 +56,10 @@ std::unique_ptr<Database> openSqliteFile(const QString& file, bool mayCreate, QS
 }  // namespace
 
 Database::Database(QSqlDatabase db, SqlDialect::Engine engine)
-    : m_db(db), m_connectionName(db.connectionName()), m_dialect(SqlDialect::forEngine(engine)) {}
+    : m_db(db),
+      m_connectionName(db.connectionName()),
+      m_dialect(SqlDialect::forEngine(engine)),
+      m_numbersAsText(db.driverName() == QLatin1String("QODBC")) {}
 
 Database::~Database() {
     forgetPrepared();
@@ -339,6 +343,8 @@ void Database::execute(QSqlQuery& query, const QString& sql, const QVariantList&
         // SQL NULL, and the back office reads '' where the till wrote an empty text.
         if (value.typeId() == QMetaType::QString && value.toString().isNull()) {
             query.bindValue(i, QStringLiteral(""));
+        } else if (m_numbersAsText && value.typeId() == QMetaType::Double) {
+            query.bindValue(i, num::general(value.toDouble()));
         } else {
             query.bindValue(i, value);
         }

@@ -127,6 +127,10 @@ private:
     bool m_statementsCommitAlone = false;
     // Whether exec() may hand out a result read from the server row by row (forward only).
     bool m_streamedResults = true;
+    // The ODBC driver sends a double with 17 significant digits (0.1 as 0.10000000000000001),
+    // which a numeric column compares as larger than the 0.1 it holds: numbers cross it as
+    // their shortest decimal text instead, as the program shows and stores them.
+    bool m_numbersAsText = false;
     // Statements prepared once, by text (QSqlQuery is not copyable, hence the pointers). The
     // safety rule: a kept statement's result never leaves this class. write(), scalar(),
     // exists() and firstRow() read what they need and finish it before returning; exec()

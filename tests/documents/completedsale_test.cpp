@@ -418,6 +418,20 @@ TEST_P(CompletionRefusedTest, CardThatDoesNotCoverTheAmountRefusesTheSale) {
     EXPECT_EQ(approvalFlag(), "0");
 }
 
+// A card holding exactly the amount pays it, whatever the amount's binary form: 12.3 is no
+// more than the 12.3 the card holds.
+TEST_P(CompletedSaleTest, ACardHoldingExactlyTheAmountPaysIt) {
+    bench->db().write(QStringLiteral("update 会员 set 购物目的=12.3 where 卡号='8001'"));
+    SaleLines lines;
+    SaleDocumentHeader header =
+        saved(lines, "12.3", {{"P02", "个", "1", "1.00", "12.30", "12.30", "面包", ""}});
+    SettlementRequest request = SaleBench::cash(header);
+    request.cardPayment = true;
+    request.cardNo = QStringLiteral("8001");
+    bench->complete(header, lines, request);
+    EXPECT_EQ(card().value(0), "0");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, CompletionRefusedTest, kAllEngines, engineName);
 
 // Two sales completed in the same second each get codes of their own, in the codes' form.
