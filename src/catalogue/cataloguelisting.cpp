@@ -1,6 +1,7 @@
 #include "catalogue/cataloguelisting.h"
 
 #include "data/database.h"
+#include "data/textindex.h"
 
 #include <QStringList>
 
@@ -75,16 +76,19 @@ PagedListModel::Column gridColumn(const GridColumn& column) {
 }
 
 // A box's condition: contains the box's text, trimmed; an empty box matches every value that
-// is not NULL, as like '%%' does.
-void addContains(const SqlDialect& dialect, const QString& column, const QString& box,
-                 QStringList& conditions, QVariantList& params) {
+// is not NULL, as like '%%' does. A box with text is also a term for the substring index.
+void addContains(const SqlDialect& dialect, const QString& field, const QString& box,
+                 QStringList& conditions, QVariantList& params, QList<TextTerm>& terms) {
+    const QString column = qualified(field);
     const QString text = box.trimmed();
     if (text.isEmpty()) {
         conditions << column + QStringLiteral(" IS NOT NULL");
         return;
     }
+    const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
     conditions << dialect.likeIgnoringCase(column);
-    params << QLatin1Char('%') + text + QLatin1Char('%');
+    params << pattern;
+    terms << TextTerm{{field}, pattern};
 }
 
 }  // namespace
@@ -153,11 +157,14 @@ qint64 CatalogueListing::search(const CatalogueSearch& boxes) {
     const SqlDialect& dialect = m_db.dialect();
     QStringList conditions{QStringLiteral("商品.编码=库存.编码")};
     QVariantList params;
-    addContains(dialect, qualified(QStringLiteral("编码")), boxes.code, conditions, params);
-    addContains(dialect, qualified(QStringLiteral("条码")), boxes.quickCode, conditions, params);
-    addContains(dialect, qualified(QStringLiteral("品名")), boxes.name, conditions, params);
-    addContains(dialect, qualified(QStringLiteral("公司名")), boxes.supplier, conditions, params);
-    addContains(dialect, qualified(QStringLiteral("备注")), boxes.barcode, conditions, params);
+    QList<TextTerm> terms;
+    const std::pair<const char*, const QString*> boxFields[] = {
+        {"编码", &boxes.code},       {"条码", &boxes.quickCode}, {"品名", &boxes.name},
+        {"公司名", &boxes.supplier}, {"备注", &boxes.barcode},
+    };
+    for (const auto& [field, box] : boxFields) {
+        addContains(dialect, QString::fromUtf8(field), *box, conditions, params, terms);
+    }
     if (!boxes.warehouse.isEmpty() && boxes.warehouse != kEveryWarehouse) {
         conditions << QStringLiteral("库存.货位=?");
         params << boxes.warehouse;
@@ -173,6 +180,7 @@ qint64 CatalogueListing::search(const CatalogueSearch& boxes) {
     listing.order = key(QStringLiteral("条码"), false);
     m_extraTies = {SortKey{QStringLiteral("库存.货位"), false, false}};
     listing.ties = QList<SortKey>{kCodeKey} + m_extraTies;
+    textindex::narrow(m_db, listing, terms);
     return show(listing);
 }
 

@@ -1,6 +1,7 @@
 #include "sale/productqueries.h"
 
 #include "data/database.h"
+#include "data/textindex.h"
 #include "platform/numbers.h"
 
 #include <QSqlQuery>
@@ -38,7 +39,8 @@ std::optional<LineProduct> firstProduct(QSqlQuery query) {
 
 // The line fill's search by part of a text: (淘汰否 = '否' and 条码 contains the text) or 品名
 // contains it or 编码 equals it or 备注 contains it.
-KeysetQuery lineSearch(const SqlDialect& dialect, const QString& text) {
+KeysetQuery lineSearch(Database& db, const QString& text) {
+    const SqlDialect& dialect = db.dialect();
     const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
     KeysetQuery search;
     search.from = QStringLiteral("商品");
@@ -49,6 +51,8 @@ KeysetQuery lineSearch(const SqlDialect& dialect, const QString& text) {
     search.params = {kOnSale, pattern, pattern, text, pattern};
     search.order = SortKey{QStringLiteral("条码"), true, false};
     search.ties = {SortKey{QStringLiteral("编码"), false, false}};
+    // A code equal to the text holds it, so the four columns' candidates hold every match.
+    textindex::narrow(db, search, {{productfield::searchedColumns(), pattern}});
     return search;
 }
 
@@ -59,8 +63,9 @@ enum : int { kGeneralFlag = productfield::Unit + 1, kLineFlag };
 // both read: every product whose quick code, name, code or barcode contains the trimmed text
 // (a product either search takes does), each row flagged with whether the general search takes
 // it and whether the line fill does.
-KeysetQuery bothSearches(const SqlDialect& dialect, const KeysetQuery& general,
-                         const KeysetQuery& line, const QString& text) {
+KeysetQuery bothSearches(Database& db, const KeysetQuery& general, const KeysetQuery& line,
+                         const QString& text) {
+    const SqlDialect& dialect = db.dialect();
     const QString pattern = QLatin1Char('%') + text.trimmed() + QLatin1Char('%');
     KeysetQuery both = general;
     both.select = QStringLiteral(
@@ -74,6 +79,7 @@ KeysetQuery bothSearches(const SqlDialect& dialect, const KeysetQuery& general,
                           dialect.likeIgnoringCase(QStringLiteral("编码")),
                           dialect.likeIgnoringCase(QStringLiteral("备注")));
     both.params = {kOnSale, pattern, pattern, pattern, pattern};
+    textindex::narrow(db, both, {{productfield::searchedColumns(), pattern}});
     return both;
 }
 
@@ -102,9 +108,8 @@ ProductLookup ProductQueries::lookupProductCode(const QString& text) {
         lookup.lineMatch = LineMatch{text, lookup.rows.first().at(productfield::Code).toString()};
         return lookup;
     }
-    const SqlDialect& dialect = m_db.dialect();
-    lookup.listing = productSearchListing(dialect, text);
-    const KeysetQuery both = bothSearches(dialect, lookup.listing, lineSearch(dialect, text), text);
+    lookup.listing = productSearchListing(m_db, text);
+    const KeysetQuery both = bothSearches(m_db, lookup.listing, lineSearch(m_db, text), text);
     lookup.position = {};
     LineMatch line{text, std::nullopt};
     bool lineFound = false;
@@ -148,7 +153,7 @@ std::optional<LineProduct> ProductQueries::productForLine(const QString& text) {
     // The first match is found on the columns the quick-code index holds, so that no engine
     // reads a product's row before it matches (PostgreSQL took over a second fetching the rows
     // of half a million products in quick-code order); then its row is read.
-    KeysetQuery first = lineSearch(m_db.dialect(), text);
+    KeysetQuery first = lineSearch(m_db, text);
     first.select = QStringLiteral("编码");
     KeysetQuery::Position position;
     const QList<QVariantList> rows = first.fetch(m_db, position, 1);
