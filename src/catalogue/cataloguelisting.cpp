@@ -118,23 +118,29 @@ KeysetQuery CatalogueListing::base() const {
     return listing;
 }
 
-qint64 CatalogueListing::show(const KeysetQuery& listing) {
+void CatalogueListing::show(const KeysetQuery& listing) {
     m_model.open(listing);
     // A listing read whole with its first page needs no count of its own.
-    m_count = m_model.complete() ? m_model.rowCount() : listing.count(m_db);
+    m_count = m_model.complete() ? std::optional<qint64>(m_model.rowCount()) : std::nullopt;
     m_listing = listing;
     m_sort.reset();
-    return m_count;
 }
 
-qint64 CatalogueListing::listEveryProduct() {
+qint64 CatalogueListing::count() {
+    if (!m_count) {
+        m_count = m_listing.count(m_db);
+    }
+    return *m_count;
+}
+
+void CatalogueListing::listEveryProduct() {
     KeysetQuery listing = base();
     listing.order = kCodeKey;
     m_extraTies.clear();
-    return show(listing);
+    show(listing);
 }
 
-qint64 CatalogueListing::listCategory(const CategoryNode& node) {
+void CatalogueListing::listCategory(const CategoryNode& node) {
     KeysetQuery listing = base();
     const QString name = node.name.trimmed();
     if (!name.isEmpty() && name != QStringLiteral("商品类别") && !node.code.isEmpty()) {
@@ -150,10 +156,10 @@ qint64 CatalogueListing::listCategory(const CategoryNode& node) {
     listing.order = key(QStringLiteral("品名"), false);
     listing.ties = {kCodeKey};
     m_extraTies.clear();
-    return show(listing);
+    show(listing);
 }
 
-qint64 CatalogueListing::search(const CatalogueSearch& boxes) {
+void CatalogueListing::search(const CatalogueSearch& boxes) {
     const SqlDialect& dialect = m_db.dialect();
     QStringList conditions{QStringLiteral("商品.编码=库存.编码")};
     QVariantList params;
@@ -181,7 +187,7 @@ qint64 CatalogueListing::search(const CatalogueSearch& boxes) {
     m_extraTies = {SortKey{QStringLiteral("库存.货位"), false, false}};
     listing.ties = QList<SortKey>{kCodeKey} + m_extraTies;
     textindex::narrow(m_db, listing, terms);
-    return show(listing);
+    show(listing);
 }
 
 bool CatalogueListing::sortBy(int column) {

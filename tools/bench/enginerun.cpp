@@ -206,7 +206,8 @@ std::pair<CategoryNode, qint64> categoryOfAboutFiveThousand(Database& db) {
         }
     }
     for (const CategoryNode& node : candidates) {
-        const qint64 count = listing.listCategory(node);
+        listing.listCategory(node);
+        const qint64 count = listing.count();
         if (best.first.code.isEmpty() ||
             qAbs(count - kWantedCategorySize) < qAbs(best.second - kWantedCategorySize)) {
             best = {node, count};
@@ -245,6 +246,8 @@ void EngineRun::measureCatalogue(SaleScreenDriver& driver, BenchStation& station
     figures.nameSearches = result.nameSearches;
     figures.barcodeSearches = result.barcodeSearches;
     figures.categoryClicks = result.categoryClicks;
+    figures.nameSearchesCounted = result.nameSearchesCounted;
+    figures.categoryClicksCounted = result.categoryClicksCounted;
     figures.residentBeforeKb = result.residentBeforeKb;
     figures.residentOpenKb = result.residentOpenKb;
     figures.residentScrolledKb = result.residentScrolledKb;
