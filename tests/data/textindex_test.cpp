@@ -102,7 +102,8 @@ TEST_P(TextIndexTest, ASearchFindsTheSameProductsThroughTheIndex) {
 }
 
 // The back office's writes keep the index in step: new products, a changed name or barcode,
-// a changed price, a deleted product, a product written over under its code.
+// a changed price, texts written again as they were, a deleted product, a product written over
+// under its code.
 TEST_P(TextIndexTest, TheIndexFollowsEveryWriteOfTheProducts) {
     const QString replace =
         engine() == Engine::Sqlite
@@ -118,6 +119,7 @@ TEST_P(TextIndexTest, TheIndexFollowsEveryWriteOfTheProducts) {
         "'5550001');\n"
         "UPDATE 商品 SET 品名='雪碧瓶装', 备注='6901009999999' WHERE 编码='A001';\n"
         "UPDATE 商品 SET 售价=9.9 WHERE 编码='A002';\n"
+        "UPDATE 商品 SET 条码=条码, 品名=品名, 售价=8 WHERE 编码='A002';\n"
         "DELETE FROM 商品 WHERE 编码='A005';\n"));
     if (engine() == Engine::Sqlite) {
         // FTS5's own check of the index against the rows of 商品.

@@ -23,8 +23,11 @@ CREATE TRIGGER IF NOT EXISTS 商品_检索_删除 AFTER DELETE ON 商品 BEGIN
     INSERT INTO 商品_检索 (商品_检索, rowid, 条码, 品名, 编码, 备注, 公司名)
     VALUES ('delete', old.rowid, old.条码, old.品名, old.编码, old.备注, old.公司名); -- gone
 END;
--- Only a change of a searched column touches the index: new prices do not.
+-- Only a change of a searched text touches the index: new prices do not, nor does an update
+-- that writes a product's texts again as they were (an import of the whole product list).
 CREATE TRIGGER IF NOT EXISTS 商品_检索_修改 AFTER UPDATE OF 条码, 品名, 编码, 备注, 公司名 ON 商品
+WHEN old.条码 IS NOT new.条码 OR old.品名 IS NOT new.品名 OR old.编码 IS NOT new.编码
+    OR old.备注 IS NOT new.备注 OR old.公司名 IS NOT new.公司名
 BEGIN
     INSERT INTO 商品_检索 (商品_检索, rowid, 条码, 品名, 编码, 备注, 公司名)
     VALUES ('delete', old.rowid, old.条码, old.品名, old.编码, old.备注, old.公司名); -- old out
