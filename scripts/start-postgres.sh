@@ -63,6 +63,10 @@ done
 as_owner "'$bin/psql' -h '$root' -p $port -U postgres -v ON_ERROR_STOP=1 -q \
     -c \"CREATE ROLE $user LOGIN PASSWORD '$password'\" \
     -c \"CREATE DATABASE $database OWNER $user ENCODING 'UTF8'\"" >/dev/null
+# The trigram extension the substring index of 商品 uses, once for every schema the tests make
+# (the owner of the database could add it too, but tests adding it at once would race).
+as_owner "'$bin/psql' -h '$root' -p $port -U postgres -d $database -v ON_ERROR_STOP=1 -q \
+    -c \"CREATE EXTENSION IF NOT EXISTS pg_trgm SCHEMA public\"" >/dev/null
 
 cat <<ENV
 export FRONTDESK_PG_HOST=127.0.0.1

@@ -1,6 +1,7 @@
 #include "catalogue/cataloguelisting.h"
 
 #include "data/database.h"
+#include "data/textindex.h"
 
 #include <QStringList>
 
@@ -75,16 +76,19 @@ PagedListModel::Column gridColumn(const GridColumn& column) {
 }
 
 // A box's condition: contains the box's text, trimmed; an empty box matches every value that
-// is not NULL, as like '%%' does.
-void addContains(const SqlDialect& dialect, const QString& column, const QString& box,
-                 QStringList& conditions, QVariantList& params) {
+// is not NULL, as like '%%' does. A box with text is also a term for the substring index.
+void addContains(const SqlDialect& dialect, const QString& field, const QString& box,
+                 QStringList& conditions, QVariantList& params, QList<TextTerm>& terms) {
+    const QString column = qualified(field);
     const QString text = box.trimmed();
     if (text.isEmpty()) {
         conditions << column + QStringLiteral(" IS NOT NULL");
         return;
     }
+    const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
     conditions << dialect.likeIgnoringCase(column);
-    params << QLatin1Char('%') + text + QLatin1Char('%');
+    params << pattern;
+    terms << TextTerm{{field}, pattern};
 }
 
 }  // namespace
@@ -114,23 +118,29 @@ KeysetQuery CatalogueListing::base() const {
     return listing;
 }
 
-qint64 CatalogueListing::show(const KeysetQuery& listing) {
+void CatalogueListing::show(const KeysetQuery& listing) {
     m_model.open(listing);
     // A listing read whole with its first page needs no count of its own.
-    m_count = m_model.complete() ? m_model.rowCount() : listing.count(m_db);
+    m_count = m_model.complete() ? std::optional<qint64>(m_model.rowCount()) : std::nullopt;
     m_listing = listing;
     m_sort.reset();
-    return m_count;
 }
 
-qint64 CatalogueListing::listEveryProduct() {
+qint64 CatalogueListing::count() {
+    if (!m_count) {
+        m_count = m_listing.count(m_db);
+    }
+    return *m_count;
+}
+
+void CatalogueListing::listEveryProduct() {
     KeysetQuery listing = base();
     listing.order = kCodeKey;
     m_extraTies.clear();
-    return show(listing);
+    show(listing);
 }
 
-qint64 CatalogueListing::listCategory(const CategoryNode& node) {
+void CatalogueListing::listCategory(const CategoryNode& node) {
     KeysetQuery listing = base();
     const QString name = node.name.trimmed();
     if (!name.isEmpty() && name != QStringLiteral("商品类别") && !node.code.isEmpty()) {
@@ -146,18 +156,21 @@ qint64 CatalogueListing::listCategory(const CategoryNode& node) {
     listing.order = key(QStringLiteral("品名"), false);
     listing.ties = {kCodeKey};
     m_extraTies.clear();
-    return show(listing);
+    show(listing);
 }
 
-qint64 CatalogueListing::search(const CatalogueSearch& boxes) {
+void CatalogueListing::search(const CatalogueSearch& boxes) {
     const SqlDialect& dialect = m_db.dialect();
     QStringList conditions{QStringLiteral("商品.编码=库存.编码")};
     QVariantList params;
-    addContains(dialect, qualified(QStringLiteral("编码")), boxes.code, conditions, params);
-    addContains(dialect, qualified(QStringLiteral("条码")), boxes.quickCode, conditions, params);
-    addContains(dialect, qualified(QStringLiteral("品名")), boxes.name, conditions, params);
-    addContains(dialect, qualified(QStringLiteral("公司名")), boxes.supplier, conditions, params);
-    addContains(dialect, qualified(QStringLiteral("备注")), boxes.barcode, conditions, params);
+    QList<TextTerm> terms;
+    const std::pair<const char*, const QString*> boxFields[] = {
+        {"编码", &boxes.code},       {"条码", &boxes.quickCode}, {"品名", &boxes.name},
+        {"公司名", &boxes.supplier}, {"备注", &boxes.barcode},
+    };
+    for (const auto& [field, box] : boxFields) {
+        addContains(dialect, QString::fromUtf8(field), *box, conditions, params, terms);
+    }
     if (!boxes.warehouse.isEmpty() && boxes.warehouse != kEveryWarehouse) {
         conditions << QStringLiteral("库存.货位=?");
         params << boxes.warehouse;
@@ -173,7 +186,8 @@ qint64 CatalogueListing::search(const CatalogueSearch& boxes) {
     listing.order = key(QStringLiteral("条码"), false);
     m_extraTies = {SortKey{QStringLiteral("库存.货位"), false, false}};
     listing.ties = QList<SortKey>{kCodeKey} + m_extraTies;
-    return show(listing);
+    textindex::narrow(m_db, listing, terms);
+    show(listing);
 }
 
 bool CatalogueListing::sortBy(int column) {

@@ -47,22 +47,28 @@ public:
     // The grid's columns, with or without 进价.
     void setCostPriceShown(bool shown);
 
-    // Each lists its rows and returns their number. DbError propagates; the grid then keeps
-    // what it showed.
-    qint64 listEveryProduct();
+    // Each lists its rows: their first page, and more as the grid is scrolled. DbError
+    // propagates; the grid then keeps what it showed. The number of rows is known at once
+    // when the first page holds them all; otherwise count() reads it, a second pass over the
+    // listing's rows that the screen runs once the rows are shown.
+    void listEveryProduct();
     // The products of a category: those whose code begins with the category's code, or with
     // the letter B followed by it. The root (and a category named 商品类别) lists every product.
-    qint64 listCategory(const CategoryNode& node);
-    qint64 search(const CatalogueSearch& boxes);
+    void listCategory(const CategoryNode& node);
+    void search(const CatalogueSearch& boxes);
     // Sorts the listing by a column; false when the column is no sort button. DbError
     // propagates; the grid and the sort then stay as they were.
     bool sortBy(int column);
     // The sorted column and its direction; none until a title is clicked on this listing.
     std::optional<std::pair<int, Qt::SortOrder>> sortColumn() const { return m_sort; }
-    qint64 count() const { return m_count; }
+    // The number of rows of the listing, counted now when it is not known yet. DbError
+    // propagates.
+    qint64 count();
+    // The number of rows where it is known without counting.
+    std::optional<qint64> knownCount() const { return m_count; }
 
 private:
-    qint64 show(const KeysetQuery& listing);
+    void show(const KeysetQuery& listing);
     KeysetQuery base() const;
 
     Database& m_db;
@@ -71,5 +77,5 @@ private:
     // Keys that identify a row besides 商品.编码 (a search lists a product once per stock row).
     QList<SortKey> m_extraTies;
     std::optional<std::pair<int, Qt::SortOrder>> m_sort;
-    qint64 m_count = 0;
+    std::optional<qint64> m_count;
 };

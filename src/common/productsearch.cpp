@@ -1,6 +1,7 @@
 #include "common/productsearch.h"
 
 #include "data/database.h"
+#include "data/textindex.h"
 #include "platform/numbers.h"
 
 namespace {
@@ -15,7 +16,13 @@ QString productfield::columns() {
     return QStringLiteral("编码,条码,品名,批价,售价,进价,单位");
 }
 
-KeysetQuery productSearchListing(const SqlDialect& dialect, const QString& text) {
+QStringList productfield::searchedColumns() {
+    return {QStringLiteral("条码"), QStringLiteral("品名"), QStringLiteral("编码"),
+            QStringLiteral("备注")};
+}
+
+KeysetQuery productSearchListing(Database& db, const QString& text) {
+    const SqlDialect& dialect = db.dialect();
     const QString pattern = QLatin1Char('%') + text.trimmed() + QLatin1Char('%');
     KeysetQuery listing;
     listing.select = productfield::columns();
@@ -27,6 +34,8 @@ KeysetQuery productSearchListing(const SqlDialect& dialect, const QString& text)
     listing.params = {QStringLiteral("否"), pattern, pattern, pattern, text};
     listing.order = SortKey{QStringLiteral("条码"), true, false};
     listing.ties = {SortKey{QStringLiteral("编码"), false, false}};
+    // A barcode equal to the text holds it, so the four columns' candidates hold every match.
+    textindex::narrow(db, listing, {{productfield::searchedColumns(), pattern}});
     return listing;
 }
 
@@ -39,7 +48,7 @@ ProductMatch productMatch(const QVariantList& row) {
 }
 
 QList<ProductMatch> SearchProducts(Database& db, const QString& text) {
-    const KeysetQuery listing = productSearchListing(db.dialect(), text);
+    const KeysetQuery listing = productSearchListing(db, text);
     KeysetQuery::Position position;
     QList<ProductMatch> matches;
     while (!position.atEnd) {

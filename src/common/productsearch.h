@@ -25,6 +25,8 @@ namespace productfield {
 enum : int { Code, QuickCode, Name, WholesalePrice, Price, CostPrice, Unit };
 // The select list for these columns.
 QString columns();
+// The columns the searches by part of a text look in: quick code, name, code, barcode.
+QStringList searchedColumns();
 }  // namespace productfield
 
 // The general product search by part of a code, quick code or name, or a whole barcode:
@@ -37,7 +39,7 @@ QString columns();
 // one come first.
 //
 // As a listing read a page at a time (the product chooser), each row in productfield order.
-KeysetQuery productSearchListing(const SqlDialect& dialect, const QString& text);
+KeysetQuery productSearchListing(Database& db, const QString& text);
 // Every match. DbError on failure.
 QList<ProductMatch> SearchProducts(Database& db, const QString& text);
 // A row of a product listing as a match.

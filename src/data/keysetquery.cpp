@@ -136,7 +136,7 @@ QList<QVariantList> KeysetQuery::fetch(Database& db, Position& position, int lim
     QList<QVariantList> rows;
     while (!next.atEnd && rows.size() < limit) {
         const Part& part = all.at(next.part);
-        QVariantList params;
+        QVariantList params = selectParams;
         const int wanted = limit - int(rows.size());
         QSqlQuery query = db.exec(pageStatement(db, part, next.after, wanted, params), params);
         const int keyCount = int(part.keys.size());

@@ -26,8 +26,10 @@ struct SortKey {
 class KeysetQuery {
 public:
     QString select;  // the columns read, comma-separated
-    QString from;    // tables and joins
-    QString where;   // a condition with "?" placeholders; empty for every row
+    // Values bound in `select` (a column computed from a bound value), before those of `where`.
+    QVariantList selectParams;
+    QString from;   // tables and joins
+    QString where;  // a condition with "?" placeholders; empty for every row
     QVariantList params;
     SortKey order;
     QList<SortKey> ties;

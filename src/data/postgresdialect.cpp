@@ -67,6 +67,26 @@ QString PostgresDialect::likeIgnoringCase(const QString& expression) const {
     return QStringLiteral("(%1 COLLATE \"C\") ILIKE ? ESCAPE ''").arg(expression);
 }
 
+QString PostgresDialect::searchIndexResource() const {
+    return QStringLiteral(":/schema/postgres-search.sql");
+}
+
+// The extension stays: other databases of the server may use it.
+QStringList PostgresDialect::dropSearchIndex() const {
+    return {QStringLiteral("DROP INDEX IF EXISTS 商品_检索_idx")};
+}
+
+// The trigram index takes the searches' ILIKE conditions on (column COLLATE "C") as they stand.
+std::optional<BoundCondition> PostgresDialect::textCandidates(const QList<TextTerm>&) const {
+    return std::nullopt;
+}
+
+// By the name as the connection's schema path resolves it: the catalogue views (pg_indexes)
+// take milliseconds on a server with many schemas.
+QString PostgresDialect::textIndexProbe() const {
+    return QStringLiteral("SELECT 1 WHERE to_regclass('商品_检索_idx') IS NOT NULL");
+}
+
 QString PostgresDialect::beginTransaction() const {
     return QString();
 }

@@ -28,3 +28,23 @@ void SchemaInstaller::install(Database& db) {
     db.execScript(rows);
     guard.commit();
 }
+
+QString SchemaInstaller::installSearchIndex(Database& db) {
+    const QString script = resourceText(db.dialect().searchIndexResource());
+    try {
+        TransactionGuard guard(db);
+        db.execScript(script);
+        guard.commit();
+    } catch (const DbError& e) {
+        return e.message();
+    }
+    return QString();
+}
+
+void SchemaInstaller::dropSearchIndex(Database& db) {
+    TransactionGuard guard(db);
+    for (const QString& statement : db.dialect().dropSearchIndex()) {
+        db.exec(statement);
+    }
+    guard.commit();
+}

@@ -7,8 +7,22 @@
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
 
 class QSqlError;
+
+// A condition with the values it binds, in order.
+struct BoundCondition {
+    QString sql;
+    QVariantList params;
+};
+
+// One condition of a search by part of a text: a LIKE pattern (as bound, "%" and "_" its
+// wildcards) matched against any of some columns of 商品.
+struct TextTerm {
+    QStringList columns;
+    QString pattern;
+};
 
 // What differs between the engines the front desk runs on, one subclass per engine
 // (SqliteDialect, PostgresDialect). Statements elsewhere are written once, in the SQL both
@@ -58,6 +72,16 @@ public:
     // letters, on every engine. "%" and "_" in the pattern are wildcards, a backslash is an
     // ordinary character (so a pattern ending in a backslash is no error).
     virtual QString likeIgnoringCase(const QString& expression) const = 0;
+
+    // The substring index of 商品: the script that adds it (a resource path), the statements
+    // that remove it, a select that returns a row where the database has it, and how a search
+    // by part of a text uses it: a condition on 商品 keeping every row that matches all
+    // `terms`, to be ANDed to the search's own LIKE conditions, which decide; none where the
+    // engine's index serves those LIKE conditions by itself.
+    virtual QString searchIndexResource() const = 0;
+    virtual QStringList dropSearchIndex() const = 0;
+    virtual QString textIndexProbe() const = 0;
+    virtual std::optional<BoundCondition> textCandidates(const QList<TextTerm>& terms) const = 0;
 
     // How a transaction starts, commits and rolls back: an SQL text, or empty when the driver's
     // own transaction calls do it.

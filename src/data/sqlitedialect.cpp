@@ -1,5 +1,7 @@
 #include "data/sqlitedialect.h"
 
+#include "data/textindex.h"
+
 #include <QSqlError>
 
 QString SqliteDialect::truncToInteger(const QString& expression) const {
@@ -35,6 +37,45 @@ QString SqliteDialect::bytewise(const QString& expression) const {
 // one is named.
 QString SqliteDialect::likeIgnoringCase(const QString& expression) const {
     return QStringLiteral("%1 LIKE ?").arg(expression);
+}
+
+QString SqliteDialect::searchIndexResource() const {
+    return QStringLiteral(":/schema/sqlite-search.sql");
+}
+
+QStringList SqliteDialect::dropSearchIndex() const {
+    return {QStringLiteral("DROP TRIGGER IF EXISTS 商品_检索_新增"),
+            QStringLiteral("DROP TRIGGER IF EXISTS 商品_检索_删除"),
+            QStringLiteral("DROP TRIGGER IF EXISTS 商品_检索_修改"),
+            QStringLiteral("DROP TABLE IF EXISTS 商品_检索")};
+}
+
+// The FTS5 table answers a phrase of three characters or more with the rows holding it in one
+// of the named columns, ignoring case more widely than LIKE does (every letter, not only
+// Latin ones): a superset of the LIKE's rows, which the LIKE then decides. Each term gives the
+// longest run of its pattern between wildcards; a term without a run long enough to look up
+// (a word of two Chinese characters) narrows nothing.
+std::optional<BoundCondition> SqliteDialect::textCandidates(const QList<TextTerm>& terms) const {
+    QStringList phrases;
+    for (const TextTerm& term : terms) {
+        const QString run = textindex::lookupRun(term.pattern);
+        if (run.isEmpty()) {
+            continue;
+        }
+        QString quoted = run;
+        quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        phrases << QStringLiteral("{%1} : \"%2\"").arg(term.columns.join(u' '), quoted);
+    }
+    if (phrases.isEmpty()) {
+        return std::nullopt;
+    }
+    return BoundCondition{
+        QStringLiteral("商品.rowid IN (SELECT rowid FROM 商品_检索 WHERE 商品_检索 MATCH ?)"),
+        {phrases.join(QStringLiteral(" AND "))}};
+}
+
+QString SqliteDialect::textIndexProbe() const {
+    return QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name='商品_检索'");
 }
 
 QString SqliteDialect::beginTransaction() const {

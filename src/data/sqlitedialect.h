@@ -16,6 +16,10 @@ public:
     QString returning(const QString& columns) const override;
     QString bytewise(const QString& expression) const override;
     QString likeIgnoringCase(const QString& expression) const override;
+    QString searchIndexResource() const override;
+    QStringList dropSearchIndex() const override;
+    std::optional<BoundCondition> textCandidates(const QList<TextTerm>& terms) const override;
+    QString textIndexProbe() const override;
     QString beginTransaction() const override;
     QString commitTransaction() const override;
     QString rollbackTransaction() const override;

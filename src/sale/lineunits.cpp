@@ -12,21 +12,26 @@ LineUnits::LineUnits(SaleLines& lines, ProductQueries& queries, SaleScreenAction
     : m_lines(lines), m_queries(queries), m_actions(actions), m_messages(messages) {}
 
 std::optional<LineProduct> LineUnits::findProduct(const QString& text,
-                                                  const std::optional<QString>& pickedCode) {
+                                                  const std::optional<QString>& pickedCode,
+                                                  const std::optional<LineMatch>& lookedUp) {
     if (pickedCode) {
         return m_queries.productByCode(*pickedCode);
+    }
+    if (lookedUp && lookedUp->text == text) {
+        return m_queries.productFor(*lookedUp);
     }
     return m_queries.productForLine(text);
 }
 
 bool LineUnits::fillLineFromProduct(int row, bool displayEnabled, bool& codeEntered,
-                                    const std::optional<QString>& pickedCode) {
+                                    const std::optional<QString>& pickedCode,
+                                    const std::optional<LineMatch>& lookedUp) {
     m_filledPackUnits.clear();
     const QString text = m_lines.cell(row, SaleLines::Code).trimmed();
     if (text.isEmpty()) {
         return true;
     }
-    const std::optional<LineProduct> found = findProduct(text, pickedCode);
+    const std::optional<LineProduct> found = findProduct(text, pickedCode, lookedUp);
     if (found) {
         m_filledPackUnits = found->packUnits;
     }

@@ -27,9 +27,12 @@ public:
     // product picked in the chooser (pick mode: `pickedCode`). Writes code, name, unit,
     // price (not on a bulk line) and discount; sends the price to the display when
     // `displayEnabled`. False, and the line kept from the discount on, when the discount
-    // column holds text that is not a number. Clears `codeEntered` when done.
+    // column holds text that is not a number. Clears `codeEntered` when done. In general mode
+    // `lookedUp`, what a look-up of the code column's text has just found for the line, spares
+    // the search while the line holds that text.
     bool fillLineFromProduct(int row, bool displayEnabled, bool& codeEntered,
-                             const std::optional<QString>& pickedCode = std::nullopt);
+                             const std::optional<QString>& pickedCode = std::nullopt,
+                             const std::optional<LineMatch>& lookedUp = std::nullopt);
     // ShowUnitChoices: the choices and prompt of the product just filled, then the prompt.
     void showUnitChoices(int row);
     // The unit step, when the cursor enters the quantity column.
@@ -51,7 +54,8 @@ private:
     };
 
     std::optional<LineProduct> findProduct(const QString& text,
-                                           const std::optional<QString>& pickedCode);
+                                           const std::optional<QString>& pickedCode,
+                                           const std::optional<LineMatch>& lookedUp);
     void writePrice(int row, const std::optional<LineProduct>& found, bool displayEnabled);
     bool writeDiscount(int row);
     // The line's own memory when its code is still the one it was filled with.

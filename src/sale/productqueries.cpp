@@ -1,6 +1,7 @@
 #include "sale/productqueries.h"
 
 #include "data/database.h"
+#include "data/textindex.h"
 #include "platform/numbers.h"
 
 #include <QSqlQuery>
@@ -36,6 +37,52 @@ std::optional<LineProduct> firstProduct(QSqlQuery query) {
     return lineProduct(query);
 }
 
+// The line fill's search by part of a text: (淘汰否 = '否' and 条码 contains the text) or 品名
+// contains it or 编码 equals it or 备注 contains it.
+KeysetQuery lineSearch(Database& db, const QString& text) {
+    const SqlDialect& dialect = db.dialect();
+    const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
+    KeysetQuery search;
+    search.from = QStringLiteral("商品");
+    search.where = QStringLiteral("(淘汰否=? and %1) or %2 or 编码=? or %3")
+                       .arg(dialect.likeIgnoringCase(QStringLiteral("条码")),
+                            dialect.likeIgnoringCase(QStringLiteral("品名")),
+                            dialect.likeIgnoringCase(QStringLiteral("备注")));
+    search.params = {kOnSale, pattern, pattern, text, pattern};
+    search.order = SortKey{QStringLiteral("条码"), true, false};
+    search.ties = {SortKey{QStringLiteral("编码"), false, false}};
+    // A code equal to the text holds it, so the four columns' candidates hold every match.
+    textindex::narrow(db, search, {{productfield::searchedColumns(), pattern}});
+    return search;
+}
+
+// Flags that follow the productfield columns in a row of bothSearches().
+enum : int { kGeneralFlag = productfield::Unit + 1, kLineFlag };
+
+// The general search and the line fill's search of one text in a single pass, in the order
+// both read: every product whose quick code, name, code or barcode contains the trimmed text
+// (a product either search takes does), each row flagged with whether the general search takes
+// it and whether the line fill does.
+KeysetQuery bothSearches(Database& db, const KeysetQuery& general, const KeysetQuery& line,
+                         const QString& text) {
+    const SqlDialect& dialect = db.dialect();
+    const QString pattern = QLatin1Char('%') + text.trimmed() + QLatin1Char('%');
+    KeysetQuery both = general;
+    both.select = QStringLiteral(
+                      "%1, CASE WHEN (%2) THEN 1 ELSE 0 END, "
+                      "CASE WHEN (%3) THEN 1 ELSE 0 END")
+                      .arg(productfield::columns(), general.where, line.where);
+    both.selectParams = general.params + line.params;
+    both.where = QStringLiteral("(淘汰否=? and %1) or %2 or %3 or %4")
+                     .arg(dialect.likeIgnoringCase(QStringLiteral("条码")),
+                          dialect.likeIgnoringCase(QStringLiteral("品名")),
+                          dialect.likeIgnoringCase(QStringLiteral("编码")),
+                          dialect.likeIgnoringCase(QStringLiteral("备注")));
+    both.params = {kOnSale, pattern, pattern, pattern, pattern};
+    textindex::narrow(db, both, {{productfield::searchedColumns(), pattern}});
+    return both;
+}
+
 }  // namespace
 
 QList<LineProduct> ProductQueries::productsByBarcode(const QString& barcode) {
@@ -56,11 +103,30 @@ ProductLookup ProductQueries::lookupProductCode(const QString& text) {
     lookup.listing.params = {kOnSale, text};
     lookup.listing.order = SortKey{QStringLiteral("编码"), false, false};
     lookup.rows = lookup.listing.fetch(m_db, lookup.position, kLookupPage);
-    if (lookup.rows.isEmpty()) {
-        lookup.listing = productSearchListing(m_db.dialect(), text);
-        lookup.position = {};
-        lookup.rows = lookup.listing.fetch(m_db, lookup.position, kLookupPage);
+    if (!lookup.rows.isEmpty()) {
+        // The line fill takes the product on sale of that code first, as the look-up does.
+        lookup.lineMatch = LineMatch{text, lookup.rows.first().at(productfield::Code).toString()};
+        return lookup;
     }
+    lookup.listing = productSearchListing(m_db, text);
+    const KeysetQuery both = bothSearches(m_db, lookup.listing, lineSearch(m_db, text), text);
+    lookup.position = {};
+    LineMatch line{text, std::nullopt};
+    bool lineFound = false;
+    // Every row of the general search up to the last one read has been read with it, so its
+    // listing goes on from where this pass stopped.
+    while (!lookup.position.atEnd && (lookup.rows.size() < kLookupPage || !lineFound)) {
+        for (const QVariantList& row : both.fetch(m_db, lookup.position, kLookupPage)) {
+            if (row.at(kGeneralFlag).toInt() == 1) {
+                lookup.rows << row.mid(0, kGeneralFlag);
+            }
+            if (!lineFound && row.at(kLineFlag).toInt() == 1) {
+                lineFound = true;
+                line.code = row.at(productfield::Code).toString();
+            }
+        }
+    }
+    lookup.lineMatch = line;
     return lookup;
 }
 
@@ -84,28 +150,24 @@ std::optional<LineProduct> ProductQueries::productForLine(const QString& text) {
     if (exact) {
         return exact;
     }
-    const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
-    // The Latin letters of a quick code match without case on both engines, as in the product
-    // search. The first match is found on the columns the quick-code index holds, so that no
-    // engine reads a product's row before it matches (PostgreSQL took over a second fetching
-    // the rows of half a million products in quick-code order); then its row is read.
-    const SqlDialect& dialect = m_db.dialect();
-    KeysetQuery first;
+    // The first match is found on the columns the quick-code index holds, so that no engine
+    // reads a product's row before it matches (PostgreSQL took over a second fetching the rows
+    // of half a million products in quick-code order); then its row is read.
+    KeysetQuery first = lineSearch(m_db, text);
     first.select = QStringLiteral("编码");
-    first.from = QStringLiteral("商品");
-    first.where = QStringLiteral("(淘汰否=? and %1) or %2 or 编码=? or %3")
-                      .arg(dialect.likeIgnoringCase(QStringLiteral("条码")),
-                           dialect.likeIgnoringCase(QStringLiteral("品名")),
-                           dialect.likeIgnoringCase(QStringLiteral("备注")));
-    first.params = {kOnSale, pattern, pattern, text, pattern};
-    first.order = SortKey{QStringLiteral("条码"), true, false};
-    first.ties = {SortKey{QStringLiteral("编码"), false, false}};
     KeysetQuery::Position position;
     const QList<QVariantList> rows = first.fetch(m_db, position, 1);
     if (rows.isEmpty()) {
         return std::nullopt;
     }
     return productByCode(rows.first().first().toString());
+}
+
+std::optional<LineProduct> ProductQueries::productFor(const LineMatch& match) {
+    if (!match.code) {
+        return std::nullopt;
+    }
+    return productByCode(*match.code);
 }
 
 std::optional<LineProduct> ProductQueries::productByCode(const QString& code) {

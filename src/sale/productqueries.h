@@ -21,12 +21,21 @@ struct LineProduct {
     bool active = false;   // 淘汰否 = '否'
 };
 
+// The product the line fill takes for a text in the code column (FillLineFromProduct's
+// general mode), as a look-up of that text found it: its code, none when no product matches.
+struct LineMatch {
+    QString text;
+    std::optional<QString> code;
+};
+
 // What LookupProductCode found: the first rows of its listing (in productfield order) and
-// where the listing goes on, so that the product chooser reads on as it is scrolled.
+// where the listing goes on, so that the product chooser reads on as it is scrolled; and the
+// product the line fill takes for the same text, found in the same pass.
 struct ProductLookup {
     KeysetQuery listing;
     KeysetQuery::Position position;
     QList<QVariantList> rows;
+    std::optional<LineMatch> lineMatch;
     int size() const { return int(rows.size()); }
 };
 
@@ -44,7 +53,10 @@ public:
     // one product from several.
     static constexpr int kLookupPage = 100;
     // LookupProductCode: the product on sale whose 编码 is `text`, else the general search;
-    // its first kLookupPage rows.
+    // its first kLookupPage rows (a few more where the line fill's match lies further on).
+    // The line fill's product for `text` comes with it: the search by part of a text reads
+    // the products either search takes in one pass, so Enter in the code column, which looks
+    // the text up and then fills the line, reads the catalogue once.
     ProductLookup lookupProductCode(const QString& text);
     // Every product on sale, by code: what the chooser's search button lists.
     static KeysetQuery productsOnSale();
@@ -52,6 +64,8 @@ public:
     // first, by 条码, of those whose (淘汰否 = '否' and 条码 contains the text) or 品名 contains
     // it or 编码 equals it or 备注 contains it.
     std::optional<LineProduct> productForLine(const QString& text);
+    // The product a look-up found for the line fill.
+    std::optional<LineProduct> productFor(const LineMatch& match);
     // The product of a code, on sale or not (the unit check, a product picked in the chooser).
     std::optional<LineProduct> productByCode(const QString& code);
     // The product of a code while it is on sale (the price of a line).

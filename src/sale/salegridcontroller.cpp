@@ -8,6 +8,8 @@
 #include "sale/productqueries.h"
 #include "sale/salescreenactions.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 bool isUnitDigit(QChar ch) {
@@ -86,7 +88,8 @@ void SaleGridController::selectionSteps() {
 }
 
 bool SaleGridController::fillCurrentLine(const std::optional<QString>& pickedCode) {
-    if (!m_units.fillLineFromProduct(m_row, displayOn(), m_codeEntered, pickedCode)) {
+    if (!m_units.fillLineFromProduct(m_row, displayOn(), m_codeEntered, pickedCode,
+                                     m_lookedUpLine)) {
         return false;
     }
     m_units.showUnitChoices(m_row);
@@ -109,7 +112,9 @@ int SaleGridController::LookupProductCode(const QString& text) {
     try {
         m_matches = m_queries.lookupProductCode(text);
     } catch (const DbError&) {
-        // The chooser then shows what the previous look-up found.
+        // The chooser then shows what the previous look-up found; the line fill searches
+        // for itself.
+        m_matches.lineMatch.reset();
     }
     return int(m_matches.size());
 }
@@ -157,6 +162,12 @@ void SaleGridController::enterInEntryMode() {
                 m_actions.openProductChooser(text);
             }
             m_codeEntered = true;
+            // The step into the unit column fills the line from what the look-up has just
+            // found for the same text, instead of searching the catalogue again.
+            if (!text.isEmpty()) {
+                m_lookedUpLine = m_matches.lineMatch;
+            }
+            const auto forget = qScopeGuard([this] { m_lookedUpLine.reset(); });
             moveTo(SaleLines::Unit, row);
             break;
         }

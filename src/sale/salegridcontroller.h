@@ -128,4 +128,7 @@ private:
     QString m_displayEnabled;
     double m_grandTotal = 0;
     ProductLookup m_matches;
+    // While Enter in the code column moves on to the unit column: what its look-up found for
+    // the line fill.
+    std::optional<LineMatch> m_lookedUpLine;
 };

@@ -60,11 +60,14 @@ protected:
 // Names compare by code point on both engines here (SQLite, and the test server's C.UTF-8):
 // 小 < 橙 < 牛 < 礼 < 苹 < 葡 < 面; a missing name comes first.
 TEST_P(CatalogueListingTest, ACategoryListsTheCodesBeginningWithItsCodeOrWithBAndItsCode) {
-    EXPECT_EQ(listing->listCategory(category("01", "饮料")), 4);
+    listing->listCategory(category("01", "饮料"));
+    EXPECT_EQ(listing->count(), 4);
     EXPECT_EQ(codes(), split("0101 B01X 01 0199"));
-    EXPECT_EQ(listing->listCategory(category("0101", "橙汁类")), 1);
+    listing->listCategory(category("0101", "橙汁类"));
+    EXPECT_EQ(listing->count(), 1);
     EXPECT_EQ(codes(), split("0101"));
-    EXPECT_EQ(listing->listCategory(category("10", "粮油")), 1);
+    listing->listCategory(category("10", "粮油"));
+    EXPECT_EQ(listing->count(), 1);
     EXPECT_EQ(codes(), split("1001"));
 }
 
@@ -72,26 +75,31 @@ TEST_P(CatalogueListingTest, TheRootListsEveryProductByName) {
     const CategoryNode root{QStringLiteral("0"), QString(), QString(), CategoryNode::Root};
     const CategoryNode namedLikeTheRoot = category("99", "商品类别");
     for (const CategoryNode& node : {root, namedLikeTheRoot}) {
-        EXPECT_EQ(listing->listCategory(node), 8);
+        listing->listCategory(node);
+        EXPECT_EQ(listing->count(), 8);
         EXPECT_EQ(codes(), split("0202 b01y 0101 0201 B01X 01 0199 1001"));
     }
 }
 
 TEST_P(CatalogueListingTest, SearchListsAProductOncePerStockRowAndEveryBoxMustMatch) {
     // Quick codes order the search: CZ < LH < MF < NN < XLH < YGZ.
-    EXPECT_EQ(listing->search({}), 7);
+    listing->search({});
+    EXPECT_EQ(listing->count(), 7);
     EXPECT_EQ(codes(), split("0101 B01X 1001 0201 b01y 01 01"));
     CatalogueSearch boxes;
     boxes.name = QStringLiteral(" 果 ");
     boxes.supplier = QStringLiteral("鲜果");
-    EXPECT_EQ(listing->search(boxes), 2);
+    listing->search(boxes);
+    EXPECT_EQ(listing->count(), 2);
     EXPECT_EQ(codes(), split("01 01"));
     boxes.warehouse = QStringLiteral("二号库");
-    EXPECT_EQ(listing->search(boxes), 1);
+    listing->search(boxes);
+    EXPECT_EQ(listing->count(), 1);
     boxes = {};
     boxes.quickCode = QStringLiteral("lh");
     boxes.barcode = QStringLiteral("69009");
-    EXPECT_EQ(listing->search(boxes), 2);
+    listing->search(boxes);
+    EXPECT_EQ(listing->count(), 2);
     EXPECT_EQ(codes(), split("B01X b01y"));
 }
 
@@ -109,7 +117,8 @@ TEST_P(CatalogueListingTest, SearchBoxesTakeAnyTextWithoutAnSqlError) {
     for (const auto& c : cases) {
         CatalogueSearch boxes;
         boxes.name = c.name;
-        EXPECT_EQ(listing->search(boxes), c.count) << c.name.left(20).toStdString();
+        listing->search(boxes);
+        EXPECT_EQ(listing->count(), c.count) << c.name.left(20).toStdString();
         boxes = {};
         boxes.code = c.name;
         EXPECT_NO_THROW(listing->search(boxes));
@@ -154,8 +163,8 @@ TEST_P(CatalogueListingTest, TheCostPriceColumnIsThereOnlyWhenShown) {
     EXPECT_EQ(columnTitled(QStringLiteral("进价")), -1);
 }
 
-// More products than a page: the grid holds the first page, the count is the whole listing,
-// and scrolling reads the rest in the same order.
+// More products than a page: the grid holds the first page, the count (read afterwards) is the
+// whole listing, and scrolling reads the rest in the same order.
 TEST_P(CatalogueListingTest, AListingLargerThanAPageIsReadAsItIsScrolled) {
     QStringList values;
     for (int i = 0; i < 250; ++i) {
@@ -164,8 +173,11 @@ TEST_P(CatalogueListingTest, AListingLargerThanAPageIsReadAsItIsScrolled) {
                       .arg(249 - i, 3, 10, QLatin1Char('0'));
     }
     db->exec(QStringLiteral("INSERT INTO 商品 (编码, 品名, 单位) VALUES ") + values.join(u','));
-    EXPECT_EQ(listing->listCategory(category("05", "杂货")), 250);
+    listing->listCategory(category("05", "杂货"));
+    // Counted only when asked, after the first page is shown.
+    EXPECT_FALSE(listing->knownCount().has_value());
     EXPECT_EQ(model->rowCount(), PagedListModel::kPageSize);
+    EXPECT_EQ(listing->count(), 250);
     const QStringList all = codes();
     ASSERT_EQ(all.size(), 250);
     EXPECT_EQ(all.first(), QStringLiteral("05249"));

@@ -3,6 +3,8 @@
 #include "common/pickrecord.h"
 #include "sale/saleentryrig.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 class PickImportTest : public SaleDataTest {
@@ -85,6 +87,32 @@ void typeSeveralMatches(SaleEntryRig& rig) {
         rig.grid.keyPress(ch);
     }
     rig.grid.keyPress(SaleGridController::kEnter);
+}
+
+namespace searches {
+int seen = 0;
+// Counts the statements that search by part of a text (SQLite's LIKE, PostgreSQL's ILIKE).
+void count(const QString& sql) {
+    if (sql.contains(QLatin1String("LIKE"), Qt::CaseInsensitive)) {
+        ++searches::seen;
+    }
+}
+}  // namespace searches
+
+// The Enter that opens the chooser looks the text up and fills the line from the line fill's
+// first match (P004 by quick code) with the look-up's search alone, not a second one.
+TEST_P(PickImportTest, EnterOnATextMatchingSeveralSearchesTheCatalogueOnce) {
+    SaleEntryRig rig(*folder);
+    Database::setStatementHook(searches::count);
+    const auto reset = qScopeGuard([] { Database::setStatementHook(nullptr); });
+    searches::seen = 0;
+    rig.queries.lookupProductCode(QStringLiteral("香皂"));
+    const int lookUp = searches::seen;
+    searches::seen = 0;
+    typeSeveralMatches(rig);
+    EXPECT_EQ(searches::seen, lookUp);
+    EXPECT_EQ(rig.line(1).mid(0, 7), cells("P004|块||1.00|4.00||香皂甲"));
+    EXPECT_EQ(rig.grid.productMatches().size(), 2);
 }
 
 TEST_P(PickImportTest, APickedProductTakesTheLineAndItsEnterStopsInTheUnitColumn) {

@@ -22,6 +22,18 @@ QStringList codes(const ProductLookup& lookup) {
     return out;
 }
 
+// The codes SearchProducts finds for a text, or the exact code when a product on sale has it.
+QStringList codes(Database& db, ProductQueries& queries, const QString& text) {
+    if (const auto exact = queries.activeProductByCode(text)) {
+        return {exact->code};
+    }
+    QStringList out;
+    for (const ProductMatch& match : SearchProducts(db, text)) {
+        out << match.code;
+    }
+    return out;
+}
+
 TEST_P(ProductQueriesTest, BarcodeFindsOneProductOnSale) {
     ProductQueries queries(db());
     const QList<LineProduct> found = queries.productsByBarcode(QStringLiteral("6901001"));
@@ -90,6 +102,52 @@ TEST_P(ProductQueriesTest, ProductForLineTriesTheCodeThenTheFirstMatchByQuickCod
         EXPECT_EQ(product->code, QString::fromUtf8(c.code)) << c.text;
         EXPECT_EQ(product->active, c.active) << c.text;
     }
+}
+
+// The look-up finds the line fill's product in the same pass; the two searches differ (the
+// general search takes a code containing the text and a whole barcode, the line fill a whole
+// code and a barcode containing the text), and the answer must be the line fill's own.
+TEST_P(ProductQueriesTest, TheLookUpFindsWhatTheLineFillWouldFind) {
+    ProductQueries queries(db());
+    for (const char* text : {"P006",     // the exact code
+                             "P007",     // a retired product's code: by the search
+                             "P00",      // codes containing it: the general search only
+                             "901003",   // part of a barcode: the line fill only
+                             "6909999",  // a whole barcode shared by two products
+                             "香皂", "kl", "Q00", "旧糖", "无此货", "%", "_0_"}) {
+        const QString typed = QString::fromUtf8(text);
+        const ProductLookup lookup = queries.lookupProductCode(typed);
+        ASSERT_TRUE(lookup.lineMatch.has_value()) << text;
+        EXPECT_EQ(lookup.lineMatch->text, typed);
+        const auto expected = queries.productForLine(typed);
+        EXPECT_EQ(lookup.lineMatch->code, expected ? std::optional(expected->code) : std::nullopt)
+            << text;
+        EXPECT_EQ(codes(lookup), codes(db(), queries, typed)) << text;
+    }
+}
+
+// More matches than the first page: the line fill's product lies after a hundred products of
+// the general search, which then reads on from where the look-up stopped, without a gap or a
+// product twice.
+TEST_P(ProductQueriesTest, ALongLookUpReadsOnToTheLineFillsProductAndItsListingGoesOn) {
+    QString seed = QStringLiteral("INSERT INTO 商品 (编码,条码,品名,单位,售价,备注) VALUES\n");
+    for (int i = 0; i < 250; ++i) {
+        seed +=
+            QStringLiteral("('ZZ%1','A%1','长串%1','个',1,'x'),\n").arg(i, 3, 10, QLatin1Char('0'));
+    }
+    // Found by the line fill alone (its barcode holds the text), and last by quick code.
+    seed += QStringLiteral("('W1','ZY9','末尾','个',1,'7ZZ7');\n");
+    folder->seed(seed);
+    ProductQueries queries(db());
+    ProductLookup lookup = queries.lookupProductCode(QStringLiteral("ZZ"));
+    ASSERT_TRUE(lookup.lineMatch.has_value());
+    EXPECT_EQ(lookup.lineMatch->code, std::optional(QStringLiteral("W1")));
+    EXPECT_GE(lookup.size(), ProductQueries::kLookupPage);
+    while (!lookup.position.atEnd) {
+        lookup.rows << lookup.listing.fetch(db(), lookup.position, 7);
+    }
+    EXPECT_EQ(codes(lookup), codes(db(), queries, QStringLiteral("ZZ")));
+    EXPECT_EQ(lookup.size(), 250);
 }
 
 TEST_P(ProductQueriesTest, ByCodeFindsRetiredProductsOnlyWithoutTheSaleTest) {

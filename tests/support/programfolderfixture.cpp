@@ -19,6 +19,7 @@ void buildSqliteBusinessDb(const QString& file) {
     auto db = Database::createSqlite(file, &error);
     ASSERT_TRUE(db) << error.toStdString();
     SchemaInstaller::install(*db);
+    EXPECT_EQ(SchemaInstaller::installSearchIndex(*db), QString());
 }
 
 }  // namespace
@@ -55,6 +56,7 @@ ProgramFolderFixture::ProgramFolderFixture(Engine engine) : m_engine(engine) {
         EXPECT_TRUE(db);
         if (db) {
             SchemaInstaller::install(*db);
+            EXPECT_EQ(SchemaInstaller::installSearchIndex(*db), QString());
         }
     }
     m_context.messages = &messages;

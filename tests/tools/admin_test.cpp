@@ -89,6 +89,38 @@ TEST(AdminTool, CreateDbRefusesToOverwriteAndLeavesNoPartialFile) {
     EXPECT_FALSE(QFile::exists(file + QStringLiteral(".partial")));
 }
 
+// create-db makes the substring index of 商品 with the shop; drop-search-index takes it away
+// (the till then searches row by row) and add-search-index brings it back over the products
+// stored.
+TEST(AdminTool, TheSearchIndexComesWithANewDatabaseAndCanBeTakenAwayAndAddedAgain) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("shop.db"));
+    const QString sqlite = QStringLiteral("--sqlite");
+    ASSERT_EQ(admin({QStringLiteral("create-db"), sqlite, file, QStringLiteral("--products"),
+                     QStringLiteral("50")})
+                  .exitCode,
+              0);
+    const auto indexed = [&file] {
+        QString error;
+        auto db = Database::openSqlite(file, &error);
+        const QString probe = QStringLiteral(
+            "select count(*) from 商品_检索 where 商品_检索 match '{品名} : \"%1\"'");
+        if (!db->exists(QStringLiteral("select 1 from sqlite_master where name='商品_检索'"))) {
+            return -1;
+        }
+        const QString name =
+            db->scalar(QStringLiteral("select 品名 from 商品 limit 1"))->toString();
+        return db->scalar(probe.arg(name.left(3)))->toInt();
+    };
+    EXPECT_GT(indexed(), 0);
+    const ToolRun dropped = admin({QStringLiteral("drop-search-index"), sqlite, file});
+    ASSERT_EQ(dropped.exitCode, 0) << dropped.output.toStdString();
+    EXPECT_EQ(indexed(), -1);
+    const ToolRun added = admin({QStringLiteral("add-search-index"), sqlite, file});
+    ASSERT_EQ(added.exitCode, 0) << added.output.toStdString();
+    EXPECT_GT(indexed(), 0);
+}
+
 TEST(AdminTool, CreateDbBuildsAPostgresDatabaseThroughOdbc) {
     if (!engines::postgresConfigured()) {
         if (engines::postgresRequired()) {
@@ -113,6 +145,9 @@ TEST(AdminTool, CreateDbBuildsAPostgresDatabaseThroughOdbc) {
     EXPECT_EQ(count(*db, QStringLiteral("商品")), 40);
     EXPECT_TRUE(db->exists(QStringLiteral("select 指针 from 默认资料表 where 指针=?"),
                            {QStringLiteral("商场POS")}));
+    EXPECT_TRUE(db->exists(QStringLiteral("select 1 from pg_indexes where indexname=? and "
+                                          "schemaname=current_schema()"),
+                           {QStringLiteral("商品_检索_idx")}));
 }
 
 }  // namespace

@@ -67,12 +67,20 @@ bool BusinessDbBuilder::removeSqliteFile(const QString& file, QString* error) {
 }
 
 void BusinessDbBuilder::fill(Database& db, const Options& options) {
-    TransactionGuard guard(db);
-    SchemaInstaller::install(db);
-    if (options.demo) {
-        DemoData::populate(db, options.demoOptions, options.progress);
+    {
+        TransactionGuard guard(db);
+        SchemaInstaller::install(db);
+        if (options.demo) {
+            DemoData::populate(db, options.demoOptions, options.progress);
+        }
+        guard.commit();
     }
-    guard.commit();
+    const QString indexProblem = SchemaInstaller::installSearchIndex(db);
+    if (!indexProblem.isEmpty() && options.warn) {
+        options.warn(QStringLiteral("made without the substring index of 商品 (searches by part "
+                                    "of a text read every product): ") +
+                     indexProblem);
+    }
 }
 
 bool BusinessDbBuilder::buildSqlite(const QString& file, const Options& options, QString* error) {

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class Database;
 
 // Makes a business database: the schema and template rows, and with `demo` the demo shop.
@@ -15,6 +17,9 @@ public:
         // Replace what is there instead of refusing.
         bool force = false;
         DemoData::Progress progress;
+        // Told why the database was made without its substring index (it then works, and
+        // searches products row by row).
+        std::function<void(const QString&)> warn;
     };
 
     // An SQLite file. It is built beside the target under another name and renamed at the end,
@@ -24,7 +29,8 @@ public:
     // dropped first; without it a database that has them is refused.
     static bool buildOdbc(const QString& connectString, const QString& user,
                           const QString& password, const Options& options, QString* error);
-    // Fills an open, empty database.
+    // Fills an open, empty database: tables, rows and demo shop in one transaction, then the
+    // substring index of 商品 over what it holds.
     static void fill(Database& db, const Options& options);
     // Removes an SQLite file with its journal files; true when none of them is left.
     static bool removeSqliteFile(const QString& file, QString* error);

@@ -126,7 +126,9 @@ bool LayoutInstaller::installCatalogue(QString* error) {
 QString LayoutInstaller::reference(QString* error) {
     if (m_reference.isEmpty()) {
         const QString file = m_scratch.filePath(QStringLiteral("SMDT.db"));
-        if (!BusinessDbBuilder::buildSqlite(file, {}, error)) {
+        BusinessDbBuilder::Options options;
+        options.warn = [this](const QString& text) { m_log << text << Qt::endl; };
+        if (!BusinessDbBuilder::buildSqlite(file, options, error)) {
             return {};
         }
         m_reference = file;
@@ -186,6 +188,7 @@ bool LayoutInstaller::installDemoSet(QString* error) {
     BusinessDbBuilder::Options options;
     options.demo = true;
     options.force = true;
+    options.warn = [this](const QString& text) { m_log << text << Qt::endl; };
     if (!BusinessDbBuilder::buildSqlite(file, options, error)) {
         return false;
     }

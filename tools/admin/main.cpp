@@ -5,6 +5,7 @@
 #include "csvfile.h"
 #include "data/database.h"
 #include "data/dberror.h"
+#include "data/schemainstaller.h"
 #include "layoutinstaller.h"
 #include "tableimport.h"
 
@@ -150,6 +151,7 @@ int createDb(const QCommandLineParser& parser, const Arguments& a) {
     options.demoOptions.saleDocumentCount = int(*documents);
     options.demoOptions.seed = quint32(*seed);
     options.progress = progress;
+    options.warn = [](const QString& text) { err() << "create-db: " << text << Qt::endl; };
 
     QString error;
     bool done = false;
@@ -170,6 +172,30 @@ int createDb(const QCommandLineParser& parser, const Arguments& a) {
     if (!done) {
         err() << "create-db: " << error << Qt::endl;
         return 1;
+    }
+    return 0;
+}
+
+// Adds the substring index of 商品 to a database made without it, or takes it away again.
+int searchIndex(const QCommandLineParser& parser, const Arguments& a, const QString& command,
+                bool add) {
+    std::unique_ptr<Database> db = openTarget(parser, a, command);
+    if (!db) {
+        return 2;
+    }
+    if (add) {
+        const QString problem = SchemaInstaller::installSearchIndex(*db);
+        if (!problem.isEmpty()) {
+            err() << command << ": " << problem << Qt::endl;
+            return 1;
+        }
+    } else {
+        try {
+            SchemaInstaller::dropSearchIndex(*db);
+        } catch (const DbError& e) {
+            err() << command << ": " << e.message() << Qt::endl;
+            return 1;
+        }
     }
     return 0;
 }
@@ -207,14 +233,16 @@ int main(int argc, char** argv) {
                        "  import-products FILE.csv --sqlite DB | --odbc CONNECT --user U\n"
                        "  import-stock FILE.csv ...    (库存 and the warehouse's stock table)\n"
                        "  import-members FILE.csv ...  (会员)\n"
+                       "  add-search-index --sqlite DB | --odbc CONNECT --user U\n"
+                       "  drop-search-index ...        (the substring index of 商品)\n"
                        "A CSV file is UTF-8 or GBK; its header row names the table's columns.\n"
                        "Rows add new records or update those with the same key; one bad row\n"
                        "imports nothing."));
     parser.addHelpOption();
     parser.addPositionalArgument(
         QStringLiteral("command"),
-        QStringLiteral("create-db, install-layout, import-products, import-stock or "
-                       "import-members"));
+        QStringLiteral("create-db, install-layout, import-products, import-stock, "
+                       "import-members, add-search-index or drop-search-index"));
     parser.addOptions(
         {a.sqlite, a.odbc, a.user, a.password, a.demo, a.products, a.documents, a.seed, a.force});
     parser.process(app);
@@ -226,6 +254,10 @@ int main(int argc, char** argv) {
     }
     if (command == QLatin1String("install-layout")) {
         return installLayout(parser, a);
+    }
+    if (command == QLatin1String("add-search-index") ||
+        command == QLatin1String("drop-search-index")) {
+        return searchIndex(parser, a, command, command.startsWith(QLatin1String("add")));
     }
     const std::pair<const char*, TableImport::Kind> imports[] = {
         {"import-products", TableImport::Kind::Products},

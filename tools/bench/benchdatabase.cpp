@@ -27,7 +27,8 @@ QByteArray resource(const QString& name) {
 QString schemaDigest() {
     QCryptographicHash hash(QCryptographicHash::Sha1);
     for (const char* name :
-         {":/schema/sqlite.sql", ":/schema/postgres.sql", ":/schema/template.sql"}) {
+         {":/schema/sqlite.sql", ":/schema/postgres.sql", ":/schema/template.sql",
+          ":/schema/sqlite-search.sql", ":/schema/postgres-search.sql"}) {
         hash.addData(resource(QString::fromLatin1(name)));
     }
     return QString::fromLatin1(hash.result().toHex().left(8));
@@ -77,11 +78,17 @@ bool BenchDatabase::generateSqlite(const QString& file, BenchEngine engine, QStr
         if (!db) {
             return false;
         }
-        TransactionGuard guard(*db);
-        SchemaInstaller::install(*db);
-        DemoData::populate(*db, DemoOptions{products(engine), documents(engine), m_options.seed,
-                                            m_options.categories});
-        guard.commit();
+        {
+            TransactionGuard guard(*db);
+            SchemaInstaller::install(*db);
+            DemoData::populate(*db, DemoOptions{products(engine), documents(engine), m_options.seed,
+                                                m_options.categories});
+            guard.commit();
+        }
+        const QString indexProblem = SchemaInstaller::installSearchIndex(*db);
+        if (!indexProblem.isEmpty()) {
+            m_log << "no substring index: " << indexProblem << Qt::endl;
+        }
     } catch (const DbError& e) {
         *error = e.message();
         removeSqlite(partial);
@@ -146,6 +153,11 @@ bool BenchDatabase::buildPostgres(Database& db, QString* error) {
         QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE;\nCREATE SCHEMA %1;\n").arg(m_schema));
     SchemaInstaller::install(db);
     PgBulkCopy(*sqlite, db).copyAll(m_log);
+    // Built over the copied rows, as create-db builds it over the demo shop.
+    const QString indexProblem = SchemaInstaller::installSearchIndex(db);
+    if (!indexProblem.isEmpty()) {
+        m_log << "no substring index: " << indexProblem << Qt::endl;
+    }
     // Statistics and the visibility map as the server's autovacuum would soon have them on a
     // shop's database (without the map, counting rows reads the whole table).
     db.execScript(QStringLiteral("VACUUM ANALYZE;\nCOMMENT ON SCHEMA %1 IS '%2';\n")

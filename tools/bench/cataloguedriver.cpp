@@ -96,8 +96,19 @@ std::optional<qint64> CatalogueDriver::openCatalogue(
     return elapsed;
 }
 
-std::optional<qint64> CatalogueDriver::search(Tfrm_spzl& catalogue, const char* box,
-                                              const QString& text) {
+qint64 CatalogueDriver::waitForCount(Tfrm_spzl& catalogue, const QElapsedTimer& timer) {
+    const auto* label = catalogue.findChild<QLabel*>(QStringLiteral("recordCount"));
+    QElapsedTimer limit;
+    limit.start();
+    while (label->text() == QStringLiteral("记录数：") && limit.elapsed() < kLimitMs) {
+        QCoreApplication::processEvents();
+    }
+    return timer.nsecsElapsed();
+}
+
+std::optional<CatalogueDriver::Answer> CatalogueDriver::search(Tfrm_spzl& catalogue,
+                                                               const char* box,
+                                                               const QString& text) {
     for (const char* name : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit6"}) {
         catalogue.findChild<QLineEdit*>(QString::fromLatin1(name))
             ->setText(qstrcmp(name, box) == 0 ? text : QString());
@@ -113,11 +124,14 @@ std::optional<qint64> CatalogueDriver::search(Tfrm_spzl& catalogue, const char* 
     const bool painted = waitForPaint();
     const qint64 elapsed = timer.nsecsElapsed();
     qApp->removeEventFilter(this);
-    return painted ? std::optional(elapsed) : std::nullopt;
+    // The count that follows the rows is no part of the next measurement.
+    const qint64 counted = waitForCount(catalogue, timer);
+    return painted ? std::optional(Answer{elapsed, counted}) : std::nullopt;
 }
 
-std::optional<qint64> CatalogueDriver::clickCategory(Tfrm_spzl& catalogue, const QString& caption,
-                                                     QString* count) {
+std::optional<CatalogueDriver::Answer> CatalogueDriver::clickCategory(Tfrm_spzl& catalogue,
+                                                                      const QString& caption,
+                                                                      QString* count) {
     auto* tree = catalogue.findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
     QTreeWidgetItem* node = nullptr;
     for (QTreeWidgetItemIterator it(tree); *it; ++it) {
@@ -142,8 +156,9 @@ std::optional<qint64> CatalogueDriver::clickCategory(Tfrm_spzl& catalogue, const
     const qint64 elapsed = timer.nsecsElapsed();
     qApp->removeEventFilter(this);
     QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, at);
+    const qint64 counted = waitForCount(catalogue, timer);
     *count = catalogue.findChild<QLabel*>(QStringLiteral("recordCount"))->text();
-    return painted ? std::optional(elapsed) : std::nullopt;
+    return painted ? std::optional(Answer{elapsed, counted}) : std::nullopt;
 }
 
 void CatalogueDriver::scrollDown(Tfrm_spzl& catalogue, int rows, Result& result) {
@@ -162,16 +177,18 @@ void CatalogueDriver::measureInside(Tfrm_spzl& catalogue, const Plan& plan, Resu
     result.residentOpenKb = residentKb();
     for (int i = 0; i < plan.runs; ++i) {
         const QString& name = plan.nameFragments.at(i % plan.nameFragments.size());
-        if (const auto elapsed = search(catalogue, "Edit3", name)) {
-            result.nameSearches.add(*elapsed);
+        if (const auto answer = search(catalogue, "Edit3", name)) {
+            result.nameSearches.add(answer->painted);
+            result.nameSearchesCounted.add(answer->counted);
         }
         const QString& barcode = plan.barcodeFragments.at(i % plan.barcodeFragments.size());
-        if (const auto elapsed = search(catalogue, "Edit6", barcode)) {
-            result.barcodeSearches.add(*elapsed);
+        if (const auto answer = search(catalogue, "Edit6", barcode)) {
+            result.barcodeSearches.add(answer->painted);
         }
-        if (const auto elapsed =
+        if (const auto answer =
                 clickCategory(catalogue, plan.categoryCaption, &result.categoryCount)) {
-            result.categoryClicks.add(*elapsed);
+            result.categoryClicks.add(answer->painted);
+            result.categoryClicksCounted.add(answer->counted);
         }
     }
     // Back on every product, by name from the root, and scrolled down a long way.

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class QElapsedTimer;
 class Tfrm_spzl;
 class SaleScreenDriver;
 
@@ -32,6 +33,10 @@ public:
         Samples nameSearches;
         Samples barcodeSearches;
         Samples categoryClicks;
+        // The same, until "记录数：" shows the number of rows (counted after the rows are
+        // painted when the first page does not hold them all).
+        Samples nameSearchesCounted;
+        Samples categoryClicksCounted;
         qint64 residentBeforeKb = 0;
         qint64 residentOpenKb = 0;
         qint64 residentScrolledKb = 0;
@@ -55,9 +60,16 @@ private:
     // catalogue's loop before it is closed. nullopt when it never showed rows.
     std::optional<qint64> openCatalogue(const std::function<void(Tfrm_spzl&)>& inside);
     void measureInside(Tfrm_spzl& catalogue, const Plan& plan, Result& result);
-    std::optional<qint64> search(Tfrm_spzl& catalogue, const char* box, const QString& text);
-    std::optional<qint64> clickCategory(Tfrm_spzl& catalogue, const QString& caption,
+    // The time to the rows painted and to the count shown.
+    struct Answer {
+        qint64 painted = 0;
+        qint64 counted = 0;
+    };
+    std::optional<Answer> search(Tfrm_spzl& catalogue, const char* box, const QString& text);
+    std::optional<Answer> clickCategory(Tfrm_spzl& catalogue, const QString& caption,
                                         QString* count);
+    // Delivers events until "记录数：" shows a number; the time of `timer` then.
+    static qint64 waitForCount(Tfrm_spzl& catalogue, const QElapsedTimer& timer);
     void scrollDown(Tfrm_spzl& catalogue, int rows, Result& result);
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Delivers events until the watched list has painted rows, or a few seconds have passed.

@@ -24,6 +24,8 @@ struct EngineFigures {
     Samples nameSearches;
     Samples barcodeSearches;
     Samples categoryClicks;
+    Samples nameSearchesCounted;
+    Samples categoryClicksCounted;
     QString category;  // the category clicked and its row count
     Samples chooserOpens;
     // Resident memory of the process (KiB) before F4, with the catalogue open on every

@@ -216,7 +216,8 @@ std::pair<CategoryNode, qint64> categoryOfAboutFiveThousand(Database& db) {
         }
     }
     for (const CategoryNode& node : candidates) {
-        const qint64 count = listing.listCategory(node);
+        listing.listCategory(node);
+        const qint64 count = listing.count();
         if (best.first.code.isEmpty() ||
             qAbs(count - kWantedCategorySize) < qAbs(best.second - kWantedCategorySize)) {
             best = {node, count};
@@ -255,6 +256,8 @@ void EngineRun::measureCatalogue(SaleScreenDriver& driver, BenchStation& station
     figures.nameSearches = result.nameSearches;
     figures.barcodeSearches = result.barcodeSearches;
     figures.categoryClicks = result.categoryClicks;
+    figures.nameSearchesCounted = result.nameSearchesCounted;
+    figures.categoryClicksCounted = result.categoryClicksCounted;
     figures.residentBeforeKb = result.residentBeforeKb;
     figures.residentOpenKb = result.residentOpenKb;
     figures.residentScrolledKb = result.residentScrolledKb;
@@ -287,7 +290,7 @@ void EngineRun::measureChooser(SaleScreenDriver& driver, BenchStation& station,
                          {QStringLiteral("否")})
                    .value_or(QString())
                    .toString();
-        matches = productSearchListing(db.dialect(), code).count(db);
+        matches = productSearchListing(db, code).count(db);
     } catch (const DbError& e) {
         figures.notes << QStringLiteral("chooser not measured: ") + e.message();
         return;
@@ -299,7 +302,8 @@ void EngineRun::measureChooser(SaleScreenDriver& driver, BenchStation& station,
         }
     }
     // What the Enter in the code column spends in the data layer: the look-up that finds the
-    // products, then the line fill's first match.
+    // products and the line fill's first match in one pass; and, for comparison, the line
+    // fill's own search, which the Enter no longer runs.
     Samples lookups;
     Samples fills;
     ProductQueries queries(db);
@@ -314,7 +318,8 @@ void EngineRun::measureChooser(SaleScreenDriver& driver, BenchStation& station,
     }
     figures.notes << QStringLiteral(
                          "chooser: the code %1 matches %2 products; of the Enter, the look-up "
-                         "(first %3 rows) takes %4 ms and the line fill's search %5 ms (p50)")
+                         "with the line fill's match (first %3 rows) takes %4 ms; the line "
+                         "fill's search on its own %5 ms (p50)")
                          .arg(code)
                          .arg(matches)
                          .arg(ProductQueries::kLookupPage)

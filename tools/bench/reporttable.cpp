@@ -136,10 +136,14 @@ void ReportTable::printCatalogue(const EngineFigures& figures) {
              QStringLiteral("p50 <= 300"), figures.catalogueOpens);
     printRow(figures, QStringLiteral("catalogue: search, part of a name"),
              sqlite ? QStringLiteral("p50 <= 100") : QString(), figures.nameSearches);
+    printRow(figures, QStringLiteral("  the same, to 记录数 shown (diagnostic)"), QString(),
+             figures.nameSearchesCounted);
     printRow(figures, QStringLiteral("catalogue: search, part of a barcode"),
              sqlite ? QStringLiteral("p50 <= 100") : QString(), figures.barcodeSearches);
     printRow(figures, QStringLiteral("catalogue: click on a category, ") + figures.category,
              QStringLiteral("p50 <= 100"), figures.categoryClicks);
+    printRow(figures, QStringLiteral("  the same, to 记录数 shown (diagnostic)"), QString(),
+             figures.categoryClicksCounted);
     printRow(figures, QStringLiteral("chooser: Enter on a code matching several"),
              QStringLiteral("<= 50"), figures.chooserOpens);
     printColumns(engineName(figures.engine), m_cores, figures.database,

@@ -141,6 +141,8 @@ bool StressShop::create(StressOptions& options, const QString& folder, QString* 
     try {
         SchemaInstaller::install(*db);
         writeShop(*db);
+        // As a shop's database is made; a database without it sells the same.
+        SchemaInstaller::installSearchIndex(*db);
     } catch (const DbError& e) {
         *error = e.message();
         return false;

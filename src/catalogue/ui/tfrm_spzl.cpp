@@ -19,6 +19,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -300,7 +301,8 @@ void Tfrm_spzl::TreeView1MouseDown(const QPoint& position) {
         return;
     }
     try {
-        showCount(m_listing.listCategory(nodeOf(item)));
+        m_listing.listCategory(nodeOf(item));
+        showCount(CountErrors::Swallowed);
     } catch (const DbError&) {
         // A click on the tree reports nothing; the grid keeps what it showed.
     }
@@ -314,15 +316,39 @@ void Tfrm_spzl::SpeedButton2Click() {
     const CatalogueSearch boxes{Edit1->text(), Edit2->text(), Edit3->text(),
                                 Edit4->text(), Edit6->text(), ComboBox1->currentText()};
     try {
-        showCount(m_listing.search(boxes));
+        m_listing.search(boxes);
+        showCount(CountErrors::Shown);
     } catch (const DbError& e) {
         m_context.messages->error(e.message());
     }
     showSortIndicator();
 }
 
-void Tfrm_spzl::showCount(qint64 count) {
-    m_recordCount->setText(kCountCaption + QString::number(count));
+// The rows come first: a count that takes a pass over them of its own (a search by a word of
+// two characters reads every product for it) runs once the grid has painted them.
+void Tfrm_spzl::showCount(CountErrors errors) {
+    if (const auto known = m_listing.knownCount()) {
+        m_countPending.reset();
+        m_recordCount->setText(kCountCaption + QString::number(*known));
+        return;
+    }
+    m_countPending = errors;
+    m_recordCount->setText(kCountCaption);
+}
+
+void Tfrm_spzl::showPendingCount() {
+    if (!m_countPending) {
+        return;
+    }
+    const CountErrors errors = *m_countPending;
+    m_countPending.reset();
+    try {
+        m_recordCount->setText(kCountCaption + QString::number(m_listing.count()));
+    } catch (const DbError& e) {
+        if (errors == CountErrors::Shown) {
+            m_context.messages->error(e.message());
+        }
+    }
 }
 
 void Tfrm_spzl::DBGrid1TitleClick(int column) {
@@ -362,7 +388,10 @@ void Tfrm_spzl::DBGrid1CellClick(const QModelIndex& index) {
 // Keys and mouse
 
 bool Tfrm_spzl::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress && watched == TreeView1->viewport()) {
+    if (event->type() == QEvent::Paint && watched == DBGrid1->viewport() && m_countPending) {
+        // Counted after this paint has reached the screen.
+        QTimer::singleShot(0, this, &Tfrm_spzl::showPendingCount);
+    } else if (event->type() == QEvent::MouseButtonPress && watched == TreeView1->viewport()) {
         TreeView1MouseDown(static_cast<QMouseEvent*>(event)->position().toPoint());
     } else if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();

@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QString>
 
+#include <optional>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -64,7 +66,13 @@ private:
     QTreeWidgetItem* makeNode(const CategoryNode& node, const QString& caption) const;
     static CategoryNode nodeOf(const QTreeWidgetItem* item);
     static QSet<QString> pathOf(const QTreeWidgetItem* item);
-    void showCount(qint64 count);
+    // Whether a database error of a count that runs later is shown (a search) or swallowed (a
+    // click on the tree).
+    enum class CountErrors { Shown, Swallowed };
+    // "记录数：" with the listing's number of rows, at once where it is known, else once the
+    // rows are painted.
+    void showCount(CountErrors errors);
+    void showPendingCount();
     void showSortIndicator();
 
     AppContext& m_context;
@@ -73,6 +81,8 @@ private:
     CatalogueListing m_listing;
     CategoryTree m_tree;
     bool m_shown = false;
+    // A count waits for the grid to paint the rows of its listing.
+    std::optional<CountErrors> m_countPending;
     // The three node pictures, made once and shared by every node.
     QIcon m_pictures[3];
 

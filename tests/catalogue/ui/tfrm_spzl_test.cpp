@@ -7,6 +7,7 @@
 #include "support/programfolderfixture.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -167,6 +168,31 @@ TEST_P(CatalogueFormTest, APressOnTheTreeListsTheCategoryUnderTheMouse) {
     pressOn(node(QStringLiteral("饮料(01)")));
     const int price = int(titles().indexOf(QStringLiteral("价格一")));
     EXPECT_EQ(grid()->model()->index(2, price).data().toString(), QStringLiteral("￥1,234.50"));
+}
+
+// More rows than a page: they show at once, and "记录数：" gets its number once the grid has
+// painted them (the count is a pass of its own over the listing).
+TEST_P(CatalogueFormTest, ALongListingShowsItsRowsFirstAndItsCountOnceTheyArePainted) {
+    QString seed = QStringLiteral(
+        "INSERT INTO 类别 (编码, 类名, 父项编码, 未级标志) VALUES ('05', '杂货', '0', '是');\n"
+        "INSERT INTO 商品 (编码, 品名, 单位) VALUES ");
+    for (int i = 0; i < 250; ++i) {
+        seed += QStringLiteral("('05%1', '杂货%1', '个')%2")
+                    .arg(i, 3, 10, QLatin1Char('0'))
+                    .arg(i < 249 ? QStringLiteral(",") : QStringLiteral(";\n"));
+    }
+    folder->seed(seed);
+    open();
+    pressOn(node(QStringLiteral("杂货(05)")));
+    EXPECT_EQ(grid()->model()->rowCount(), PagedListModel::kPageSize);
+    EXPECT_EQ(count(), QStringLiteral("记录数："));
+    QElapsedTimer waited;
+    waited.start();
+    while (count() == QStringLiteral("记录数：") && waited.elapsed() < 5000) {
+        QTest::qWait(10);
+    }
+    EXPECT_EQ(count(), QStringLiteral("记录数：250"));
+    EXPECT_TRUE(folder->messages.all().isEmpty());
 }
 
 TEST_P(CatalogueFormTest, TheSearchBarIsFilledWithEnterAndSearchedByItsButton) {
