@@ -93,6 +93,9 @@ std::optional<qint64> CatalogueDriver::openCatalogue(
     poll.stop();
     qApp->removeEventFilter(this);
     QCoreApplication::processEvents();
+    // Offscreen, nothing gives the sale screen the focus back once the dialog has gone: a
+    // click into it would then move no focus, and leave the chooser open over the grid.
+    m_sale.activate();
     return elapsed;
 }
 
@@ -234,6 +237,7 @@ std::optional<qint64> CatalogueDriver::openChooser(const QString& code) {
     qApp->removeEventFilter(this);
     // The cashier clicks back into the code box, which leaves the chooser.
     QTest::mouseClick(screen.findChild<QLineEdit*>(QStringLiteral("Txminput")), Qt::LeftButton);
+    const bool left = !chooser->isVisible();
     m_sale.clearSale();
-    return painted ? std::optional(elapsed) : std::nullopt;
+    return painted && left ? std::optional(elapsed) : std::nullopt;
 }

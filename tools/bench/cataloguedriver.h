@@ -49,7 +49,8 @@ public:
 
     void run(const Plan& plan, Result& result);
     // A code typed into the code column of the sale's first line (not timed), then Enter until
-    // the chooser shows its products painted. nullopt when it did not open with rows.
+    // the chooser shows its products painted. nullopt when it did not open with rows, or a
+    // click into the code box did not close it again.
     std::optional<qint64> openChooser(const QString& code);
 
     // The process's resident memory (VmRSS), in KiB.

@@ -163,9 +163,6 @@ bool EngineRun::run(EngineFigures& figures, QString* error) {
         }
         return false;
     }
-    m_log << engineName(m_engine) << ": the catalogue and the product chooser" << Qt::endl;
-    measureCatalogue(driver, station, figures);
-    measureChooser(driver, station, figures);
     m_log << engineName(m_engine) << ": " << m_options.scans << " scans" << Qt::endl;
     if (!measureScans(driver, station, figures, error)) {
         return false;
@@ -181,6 +178,11 @@ bool EngineRun::run(EngineFigures& figures, QString* error) {
               << " checkouts with every statement committed alone" << Qt::endl;
         measureAloneCheckouts(driver, station, figures);
     }
+    // After the sale, so that the memory measured after it is a till's that has sold, not one
+    // that has also paged through the catalogue.
+    m_log << engineName(m_engine) << ": the catalogue and the product chooser" << Qt::endl;
+    measureCatalogue(driver, station, figures);
+    measureChooser(driver, station, figures);
     figures.notes << QStringLiteral("the customer display's line received %1 bytes")
                          .arg(station.display().bytesReceived());
     return true;

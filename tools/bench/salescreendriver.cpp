@@ -64,12 +64,16 @@ bool SaleScreenDriver::signOn(QString* error) {
         *error = QStringLiteral("the sale screen did not start (sign-on or start checks)");
         return false;
     }
-    m_screen->activateWindow();
-    if (!QTest::qWaitForWindowActive(m_screen.get())) {
+    if (!activate()) {
         *error = QStringLiteral("the sale screen never became the active window");
         return false;
     }
     return true;
+}
+
+bool SaleScreenDriver::activate() {
+    m_screen->activateWindow();
+    return QTest::qWaitForWindowActive(m_screen.get());
 }
 
 void SaleScreenDriver::waitUntil(const std::function<bool()>& done, qint64 limitMs) {

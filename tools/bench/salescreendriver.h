@@ -39,6 +39,9 @@ public:
     std::optional<qint64> checkout();
     // F2: the sale is cleared and a new document started (not timed).
     void clearSale();
+    // The sale screen made the active window again, as a window manager does when a dialog
+    // over it closes; false when it never became active.
+    bool activate();
     // A command typed into the code box and Enter (not timed), e.g. "[[" and a card number.
     void typeCommand(const QString& command);
     // Member discount is on with a member shown.
