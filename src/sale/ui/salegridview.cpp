@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QInputMethod>
 #include <QInputMethodEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QMouseEvent>
@@ -55,6 +56,9 @@ SaleGridView::SaleGridView(SaleGridController& controller, SaleLines& lines, QWi
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setHighlightSections(false);
+    // The header draws nothing for the current cell, yet repaints the sections of the old and
+    // the new current column whenever the cursor changes column, which every scan does.
+    disconnect(selectionModel(), &QItemSelectionModel::currentChanged, horizontalHeader(), nullptr);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     // The name column takes what the others leave, so the columns fill the grid's width and
     // need no sideways scrolling, which would hide the row numbers, unless they cannot fit.

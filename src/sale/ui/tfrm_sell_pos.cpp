@@ -389,7 +389,11 @@ void Tfrm_sell_pos::Timer1Timer() {
 }
 
 void Tfrm_sell_pos::TxminputKeyPress() {
-    PaymentLabel->clear();
+    // QLabel::clear lays out and repaints the label and the panel behind it even when empty,
+    // which a scan would pay for every time.
+    if (!PaymentLabel->text().isEmpty()) {
+        PaymentLabel->clear();
+    }
     // A scan typed while a message box of this entry was up comes next, then any that came
     // while that one's box was up; what had no Enter yet waits in the code box.
     QString text = Txminput->text();
