@@ -151,10 +151,6 @@ private:
     void buildFloatingElements();
     void arrangeTabOrder();
     QPushButton* addButton(QWidget* parent, const QString& name, const QString& caption);
-    QLineEdit* addEdit(QWidget* parent, const QString& name);
-    QLabel* addLabel(QWidget* parent, const QString& name, const QString& caption);
-    QCheckBox* addCheckBox(QWidget* parent, const QString& name, const QString& caption);
-    QComboBox* addComboBox(QWidget* parent, const QString& name);
     void connectButtons();
     void connectHeaderBoxes();
     void watchKeys();

@@ -1,5 +1,6 @@
 #include "sale/ui/tfrm_sell_pos.h"
 
+#include "platform/ui/namedwidget.h"
 #include "platform/ui/screenscale.h"
 #include "sale/ui/productchooser.h"
 #include "sale/ui/salegridview.h"
@@ -38,31 +39,6 @@ QPushButton* Tfrm_sell_pos::addButton(QWidget* parent, const QString& name,
     return button;
 }
 
-QLineEdit* Tfrm_sell_pos::addEdit(QWidget* parent, const QString& name) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    return edit;
-}
-
-QLabel* Tfrm_sell_pos::addLabel(QWidget* parent, const QString& name, const QString& caption) {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    return label;
-}
-
-QCheckBox* Tfrm_sell_pos::addCheckBox(QWidget* parent, const QString& name,
-                                      const QString& caption) {
-    auto* box = new QCheckBox(caption, parent);
-    box->setObjectName(name);
-    return box;
-}
-
-QComboBox* Tfrm_sell_pos::addComboBox(QWidget* parent, const QString& name) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(name);
-    return box;
-}
-
 void Tfrm_sell_pos::buildControls() {
     // Every control is built with the screen's font, and its own sizes are taken from that.
     const double scale = screenscale::of(screen());
@@ -84,7 +60,8 @@ void Tfrm_sell_pos::buildControls() {
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
-    StatusBar1->addWidget(addLabel(StatusBar1, QStringLiteral("StatusBar1Panel"), kStatusText), 1);
+    StatusBar1->addWidget(
+        namedWidget<QLabel>(QStringLiteral("StatusBar1Panel"), kStatusText, StatusBar1), 1);
 
     auto* panelLayout = new QVBoxLayout(Panel1);
     panelLayout->addLayout(upper, 1);
@@ -112,9 +89,10 @@ QWidget* Tfrm_sell_pos::buildLeftPanel() {
     auto* panel = new QFrame(Panel1);
     panel->setObjectName(QStringLiteral("Panel10"));
     panel->setFixedWidth(screenscale::scaled(220, screenscale::of(screen())));
-    Label43 = addLabel(panel, QStringLiteral("Label43"), QStringLiteral("Orvane.前台收银系统"));
-    Label33 = addLabel(panel, QStringLiteral("Label33"), kClockCaption);
-    Label42 = addLabel(panel, QStringLiteral("Label42"), kOperatorCaption);
+    Label43 = namedWidget<QLabel>(QStringLiteral("Label43"), QStringLiteral("Orvane.前台收银系统"),
+                                  panel);
+    Label33 = namedWidget<QLabel>(QStringLiteral("Label33"), kClockCaption, panel);
+    Label42 = namedWidget<QLabel>(QStringLiteral("Label42"), kOperatorCaption, panel);
     QFont title = Label43->font();
     title.setPointSize(title.pointSize() + 4);
     title.setBold(true);
@@ -123,7 +101,7 @@ QWidget* Tfrm_sell_pos::buildLeftPanel() {
     layout->addWidget(Label43);
     layout->addWidget(Label33);
     layout->addWidget(Label42);
-    PaymentLabel = addLabel(panel, QStringLiteral("PaymentLabel"), QString());
+    PaymentLabel = namedWidget<QLabel>(QStringLiteral("PaymentLabel"), QString(), panel);
     QFont figures = title;
     figures.setPointSize(title.pointSize() + 6);
     PaymentLabel->setFont(figures);
@@ -135,8 +113,8 @@ QWidget* Tfrm_sell_pos::buildLeftPanel() {
 QWidget* Tfrm_sell_pos::buildBottomPanel() {
     auto* panel = new QFrame(Panel1);
     panel->setObjectName(QStringLiteral("Panel11"));
-    Label1 = addLabel(panel, QStringLiteral("Label1"), QStringLiteral("总金额"));
-    txtedit = addEdit(panel, QStringLiteral("txtedit"));
+    Label1 = namedWidget<QLabel>(QStringLiteral("Label1"), QStringLiteral("总金额"), panel);
+    txtedit = namedWidget<QLineEdit>(QStringLiteral("txtedit"), panel);
     txtedit->setText(QStringLiteral("0.00"));
     txtedit->setReadOnly(true);
     QFont large = txtedit->font();
@@ -144,34 +122,35 @@ QWidget* Tfrm_sell_pos::buildBottomPanel() {
     large.setBold(true);
     txtedit->setFont(large);
     Label1->setFont(large);
-    Label46 = addLabel(panel, QStringLiteral("Label46"), QStringLiteral("退货"));
+    Label46 = namedWidget<QLabel>(QStringLiteral("Label46"), QStringLiteral("退货"), panel);
     Label46->setStyleSheet(QStringLiteral("color: red;"));
     Label46->setFont(large);
     Label46->hide();
 
-    Label23 = addLabel(panel, QStringLiteral("Label23"), QStringLiteral("条码扫描处:"));
-    Txminput = addEdit(panel, QStringLiteral("Txminput"));
+    Label23 = namedWidget<QLabel>(QStringLiteral("Label23"), QStringLiteral("条码扫描处:"), panel);
+    Txminput = namedWidget<QLineEdit>(QStringLiteral("Txminput"), panel);
     Txminput->setToolTip(QStringLiteral("输入条形码"));
     Txminput->setEnabled(false);
-    Label13 = addLabel(panel, QStringLiteral("Label13"), QStringLiteral("销售数量:"));
-    Edit7 = addEdit(panel, QStringLiteral("Edit7"));
+    Label13 = namedWidget<QLabel>(QStringLiteral("Label13"), QStringLiteral("销售数量:"), panel);
+    Edit7 = namedWidget<QLineEdit>(QStringLiteral("Edit7"), panel);
     Edit7->setText(QStringLiteral("1"));
     Edit7->setAttribute(Qt::WA_InputMethodEnabled, false);
-    Label41 = addLabel(panel, QStringLiteral("Label41"), QStringLiteral("业务员:"));
-    ComboBox1 = addComboBox(panel, QStringLiteral("ComboBox1"));
+    Label41 = namedWidget<QLabel>(QStringLiteral("Label41"), QStringLiteral("业务员:"), panel);
+    ComboBox1 = namedWidget<QComboBox>(QStringLiteral("ComboBox1"), panel);
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    CheckBox4 = addCheckBox(panel, QStringLiteral("CheckBox4"), QStringLiteral("会员打折销售"));
-    Edit1 = addEdit(panel, QStringLiteral("Edit1"));
+    CheckBox4 =
+        namedWidget<QCheckBox>(QStringLiteral("CheckBox4"), QStringLiteral("会员打折销售"), panel);
+    Edit1 = namedWidget<QLineEdit>(QStringLiteral("Edit1"), panel);
     Edit1->setToolTip(QStringLiteral("输入卡号后请回车确认"));
-    Edit3 = addEdit(panel, QStringLiteral("Edit3"));
+    Edit3 = namedWidget<QLineEdit>(QStringLiteral("Edit3"), panel);
     Edit3->setToolTip(QStringLiteral("输入会员速记码/姓名"));
     Edit3->setReadOnly(true);
     // The level and its factor go with the member but are not shown.
-    Edit4 = addEdit(panel, QStringLiteral("Edit4"));
+    Edit4 = namedWidget<QLineEdit>(QStringLiteral("Edit4"), panel);
     Edit4->setReadOnly(true);
     Edit4->hide();
-    Edit14 = addEdit(panel, QStringLiteral("Edit14"));
+    Edit14 = namedWidget<QLineEdit>(QStringLiteral("Edit14"), panel);
     Edit14->setReadOnly(true);
     Edit14->hide();
 
@@ -219,7 +198,7 @@ QWidget* Tfrm_sell_pos::buildBottomPanel() {
 }
 
 void Tfrm_sell_pos::buildFloatingElements() {
-    Panel6 = addLabel(grid1, QStringLiteral("Panel6"), QString());
+    Panel6 = namedWidget<QLabel>(QStringLiteral("Panel6"), QString(), grid1);
     Panel6->setFrameShape(QFrame::Panel);
     Panel6->setAutoFillBackground(true);
     Panel6->setMinimumWidth(screenscale::scaled(320, screenscale::of(screen())));

@@ -5,6 +5,7 @@
 #include "platform/messages.h"
 #include "platform/program.h"
 #include "platform/ui/centreonscreen.h"
+#include "platform/ui/namedwidget.h"
 #include "settings/ui/stationdevicespage.h"
 
 #include <QButtonGroup>
@@ -56,22 +57,13 @@ Tfrm_printer_set::Tfrm_printer_set(AppContext& context, std::function<void()> ho
     FormCreate();
 }
 
-QCheckBox* Tfrm_printer_set::addCheckBox(const QString& name, const QString& caption) {
-    auto* box = new QCheckBox(caption);
-    box->setObjectName(name);
-    return box;
-}
-
-QLineEdit* Tfrm_printer_set::addEdit(const QString& name) {
-    auto* edit = new QLineEdit;
-    edit->setObjectName(name);
-    return edit;
-}
-
 void Tfrm_printer_set::buildControls() {
-    RzCheckBox1 = addCheckBox(QStringLiteral("RzCheckBox1"), QStringLiteral("结账完打印小票"));
-    RzCheckBox3 = addCheckBox(QStringLiteral("RzCheckBox3"), QStringLiteral("结账完开启钱箱"));
-    RzCheckBox2 = addCheckBox(QStringLiteral("RzCheckBox2"), QStringLiteral("开启顾客显示屏"));
+    RzCheckBox1 =
+        namedWidget<QCheckBox>(QStringLiteral("RzCheckBox1"), QStringLiteral("结账完打印小票"));
+    RzCheckBox3 =
+        namedWidget<QCheckBox>(QStringLiteral("RzCheckBox3"), QStringLiteral("结账完开启钱箱"));
+    RzCheckBox2 =
+        namedWidget<QCheckBox>(QStringLiteral("RzCheckBox2"), QStringLiteral("开启顾客显示屏"));
     auto* switches = new QHBoxLayout;
     for (QCheckBox* box : {RzCheckBox1, RzCheckBox3, RzCheckBox2}) {
         switches->addWidget(box);
@@ -117,17 +109,18 @@ QWidget* Tfrm_printer_set::buildPrintingPage() {
     auto* widths = new QButtonGroup(page);
     widths->addButton(RzRadioButton1);
     widths->addButton(RzRadioButton2);
-    RzCheckBox4 = addCheckBox(QStringLiteral("RzCheckBox4"), QStringLiteral("留空白盖发票章"));
+    RzCheckBox4 =
+        namedWidget<QCheckBox>(QStringLiteral("RzCheckBox4"), QStringLiteral("留空白盖发票章"));
     RzCheckBox4->hide();
     layout->addWidget(RzRadioButton1);
     layout->addWidget(RzRadioButton2);
     layout->addWidget(RzCheckBox4);
     layout->addWidget(buildPortGroup());
 
-    Edit4 = addEdit(QStringLiteral("Edit4"));
-    Edit1 = addEdit(QStringLiteral("Edit1"));
-    Edit2 = addEdit(QStringLiteral("Edit2"));
-    Edit3 = addEdit(QStringLiteral("Edit3"));
+    Edit4 = namedWidget<QLineEdit>(QStringLiteral("Edit4"));
+    Edit1 = namedWidget<QLineEdit>(QStringLiteral("Edit1"));
+    Edit2 = namedWidget<QLineEdit>(QStringLiteral("Edit2"));
+    Edit3 = namedWidget<QLineEdit>(QStringLiteral("Edit3"));
     auto* texts = new QGridLayout;
     const std::pair<const char*, QLineEdit*> rows[] = {{"公司名称", Edit4},
                                                        {"小票单标题1", Edit1},
@@ -175,7 +168,7 @@ QWidget* Tfrm_printer_set::buildScalePage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet2"));
     auto* layout = new QVBoxLayout(page);
-    CheckBox1 = addCheckBox(QStringLiteral("CheckBox1"), QStringLiteral("启用电子秤"));
+    CheckBox1 = namedWidget<QCheckBox>(QStringLiteral("CheckBox1"), QStringLiteral("启用电子秤"));
     layout->addWidget(CheckBox1);
 
     Edit11 = addPositionBox(QStringLiteral("Edit11"));
@@ -186,7 +179,7 @@ QWidget* Tfrm_printer_set::buildScalePage() {
     Edit8 = addPositionBox(QStringLiteral("Edit8"));
     Edit9 = addPositionBox(QStringLiteral("Edit9"));
     Edit10 = addPositionBox(QStringLiteral("Edit10"));
-    Edit13 = addEdit(QStringLiteral("Edit13"));
+    Edit13 = namedWidget<QLineEdit>(QStringLiteral("Edit13"));
     auto* grid = new QGridLayout;
     const struct {
         const char* caption;

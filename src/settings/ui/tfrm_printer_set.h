@@ -42,8 +42,6 @@ private:
     QWidget* buildPortGroup();
     QWidget* buildScalePage();
     QSpinBox* addPositionBox(const QString& name);
-    QCheckBox* addCheckBox(const QString& name, const QString& caption);
-    QLineEdit* addEdit(const QString& name);
 
     void FormCreate();
     void showValues(const SettingsDialogValues& values);
