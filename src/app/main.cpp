@@ -1,13 +1,13 @@
 #include "accountsets/datafolder.h"
-#include "accountsets/ui/tztao_frm.h"
 #include "platform/appcontext.h"
 #include "platform/eventlog.h"
 #include "platform/programfolder.h"
 #include "platform/rotatingfilelog.h"
-#include "platform/ui/applicationprogram.h"
-#include "platform/ui/messageboxes.h"
-#include "platform/ui/qttranslations.h"
-#include "sale/ui/tfrm_sell_pos.h"
+#include "ui/accountsets/tztao_frm.h"
+#include "ui/platform/applicationprogram.h"
+#include "ui/platform/messageboxes.h"
+#include "ui/platform/qttranslations.h"
+#include "ui/sale/tfrm_sell_pos.h"
 
 #include <QApplication>
 

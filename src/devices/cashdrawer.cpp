@@ -2,7 +2,6 @@
 
 #include "devices/serialport.h"
 #include "platform/eventlog.h"
-#include "settings/possettings.h"
 
 #include <QFile>
 
@@ -45,8 +44,8 @@ QByteArray pulse() {
     return QByteArrayLiteral("\x1B\x70\x00\x3C\xFF");
 }
 
-void OpenCashDrawer(const QString& accountSetFolder, const StationSettings& station) {
-    const QString device = station.devicePath(PosSettings(accountSetFolder).drawerPort());
+void OpenCashDrawer(const QString& portName, const StationSettings& station) {
+    const QString device = station.devicePath(portName);
     if (device.isEmpty()) {
         eventlog::error(QStringLiteral("device"), QStringLiteral("cash drawer: no device for the "
                                                                  "printer port setting"));

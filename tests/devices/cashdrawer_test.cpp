@@ -90,7 +90,7 @@ TEST_P(CashDrawerRouteTest, PulseReachesOnlyThePortTheSettingNames) {
     }
     const QString target = route.parallel ? station.lpt[route.index] : station.com[route.index];
 
-    cashdrawer::OpenCashDrawer(accountSetFolder(), station);
+    cashdrawer::OpenCashDrawer(PosSettings(accountSetFolder()).drawerPort(), station);
 
     for (size_t i = 0; i < station.lpt.size(); ++i) {
         for (const QString& port : {station.lpt[i], station.com[i]}) {
@@ -112,7 +112,7 @@ TEST_F(CashDrawerTest, MissingKeyUsesLpt1) {
     ASSERT_TRUE(
         ProfileFile(accountSetFolder() + posset::kFileName)
             .write(QStringLiteral("currensys"), QStringLiteral("开钱箱"), QStringLiteral("1")));
-    cashdrawer::OpenCashDrawer(accountSetFolder(), station);
+    cashdrawer::OpenCashDrawer(PosSettings(accountSetFolder()).drawerPort(), station);
     EXPECT_EQ(contents(station.lpt[0]).toHex(' '), kPulse.toHex(' '));
 }
 
@@ -122,9 +122,9 @@ TEST_F(CashDrawerTest, EachPulseReplacesWhatTheFileHeld) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("earlier contents, longer than a pulse");
     }
-    cashdrawer::OpenCashDrawer(accountSetFolder(), station);
+    cashdrawer::OpenCashDrawer(PosSettings(accountSetFolder()).drawerPort(), station);
     EXPECT_EQ(contents(station.lpt[0]).toHex(' '), kPulse.toHex(' '));
-    cashdrawer::OpenCashDrawer(accountSetFolder(), station);
+    cashdrawer::OpenCashDrawer(PosSettings(accountSetFolder()).drawerPort(), station);
     EXPECT_EQ(contents(station.lpt[0]).toHex(' '), kPulse.toHex(' '));
 }
 
@@ -144,7 +144,7 @@ TEST_F(CashDrawerTest, NoPortMeansNothingWritten) {
     for (const QString& value : values) {
         setPort(value);
         const QMap<QString, QByteArray> before = tree();
-        cashdrawer::OpenCashDrawer(accountSetFolder(), station);
+        cashdrawer::OpenCashDrawer(PosSettings(accountSetFolder()).drawerPort(), station);
         EXPECT_EQ(tree(), before) << value.toStdString();
     }
 }
@@ -156,7 +156,7 @@ TEST_F(CashDrawerTest, MissingDeviceIsSilentAndNotCreated) {
         station.lpt[0] = device;
         const QMap<QString, QByteArray> before = tree();
         RecordingLog log;
-        cashdrawer::OpenCashDrawer(accountSetFolder(), station);
+        cashdrawer::OpenCashDrawer(PosSettings(accountSetFolder()).drawerPort(), station);
         EXPECT_EQ(tree(), before) << device.toStdString();
         EXPECT_FALSE(QFile::exists(device));
         // Silent at the till, but the maintainer can read why the drawer stayed shut.
@@ -172,7 +172,7 @@ TEST_F(CashDrawerTest, MissingDeviceIsSilentAndNotCreated) {
 TEST_F(CashDrawerTest, PortThatIsNotReadyDoesNotHoldTheTill) {
     station.lpt[0] = dir.filePath(QStringLiteral("dev/busy"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(station.lpt[0]).constData(), 0600), 0);
-    cashdrawer::OpenCashDrawer(accountSetFolder(), station);
+    cashdrawer::OpenCashDrawer(PosSettings(accountSetFolder()).drawerPort(), station);
     SUCCEED();
 }
 

@@ -1,9 +1,9 @@
 #include "cataloguedriver.h"
 
-#include "catalogue/ui/tfrm_spzl.h"
 #include "documents/salelines.h"
-#include "sale/ui/tfrm_sell_pos.h"
 #include "salescreendriver.h"
+#include "ui/catalogue/tfrm_spzl.h"
+#include "ui/sale/tfrm_sell_pos.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -14,12 +14,12 @@
 #include "paintcounter.h"
 #include "residentmemory.h"
 #include "sale/productqueries.h"
-#include "sale/ui/tfrm_sell_pos.h"
 #include "salescreendriver.h"
 #include "starttimes.h"
 #include "statementcost.h"
 #include "statementlog.h"
 #include "synccost.h"
+#include "ui/sale/tfrm_sell_pos.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

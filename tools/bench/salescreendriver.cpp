@@ -1,12 +1,12 @@
 #include "salescreendriver.h"
 
 #include "documents/salelines.h"
-#include "documents/ui/tfrm_xjshouk.h"
-#include "operators/ui/tfrmuserlogin.h"
 #include "paintcounter.h"
 #include "platform/appcontext.h"
 #include "platform/program.h"
-#include "sale/ui/tfrm_sell_pos.h"
+#include "ui/documents/tfrm_xjshouk.h"
+#include "ui/operators/tfrmuserlogin.h"
+#include "ui/sale/tfrm_sell_pos.h"
 
 #include <QApplication>
 #include <QCheckBox>

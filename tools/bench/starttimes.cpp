@@ -1,12 +1,12 @@
 #include "starttimes.h"
 
-#include "accountsets/ui/tztao_frm.h"
 #include "benchmessages.h"
 #include "benchprogram.h"
-#include "operators/ui/tfrmuserlogin.h"
 #include "platform/appcontext.h"
 #include "platform/rotatingfilelog.h"
-#include "sale/ui/tfrm_sell_pos.h"
+#include "ui/accountsets/tztao_frm.h"
+#include "ui/operators/tfrmuserlogin.h"
+#include "ui/sale/tfrm_sell_pos.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,0 +1,405 @@
+#include "ui/documents/tfrm_xjshouk.h"
+
+#include "data/dberror.h"
+#include "data/storedvalues.h"
+#include "data/tdata.h"
+#include "devices/cashdrawer.h"
+#include "devices/customerdisplay.h"
+#include "documents/paymentnote.h"
+#include "documents/receiptfile.h"
+#include "documents/saledocumenterror.h"
+#include "documents/settlementamounts.h"
+#include "documents/settlementcard.h"
+#include "platform/appcontext.h"
+#include "platform/messages.h"
+#include "platform/numbers.h"
+#include "settings/possettings.h"
+#include "ui/documents/printreceipt.h"
+#include "ui/platform/centreonscreen.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QRegularExpressionValidator>
+#include <QToolButton>
+
+namespace {
+
+const QString kModeDue = QStringLiteral("2");
+const QString kModePaid = QStringLiteral("3");
+const QString kModeChange = QStringLiteral("4");
+
+const QString kPaidTooLittle = QStringLiteral("所收款不能小于应收金额!");
+const QString kNoAccount = QStringLiteral("收款去向不能为空!请先设置->商场POS资料!");
+const QString kCardTooLow = QStringLiteral("会员卡账号余额不足!请充值");
+const QString kSettlementTitle = QStringLiteral("收银");
+const QString kBookingRefused =
+    QStringLiteral("本单收款未能入账，小票未打印，钱箱未打开。\n原因：%1\n请重试或取消。");
+const QString kReceiptNotPrinted = QStringLiteral("本单已收款入账，但小票未能打印!");
+
+const QColor kBoxWhite(Qt::white);
+const QColor kBoxGrey(0xd4, 0xd0, 0xc8);
+
+// The characters the paid box takes: digits, one decimal point, Backspace and DEL; Enter and
+// Esc are handled before. Keys that type nothing (arrows, Home, End) move the cursor as usual.
+bool paidBoxTakes(const QString& typed, const QString& current) {
+    for (const QChar c : typed) {
+        const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        const bool firstPoint = c == QLatin1Char('.') && !current.contains(QLatin1Char('.'));
+        const bool erase = c == QChar(0x08) || c == QChar(0x7f);
+        if (!digit && !firstPoint && !erase) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void paintBox(QLineEdit* box, const QColor& color) {
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, color);
+    box->setPalette(palette);
+}
+
+QFont figureFont(int pixels, bool bold) {
+    QFont font;
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+QString notANumber(const QString& text) {
+    return QStringLiteral("'%1' is not a valid floating point value").arg(text);
+}
+
+}  // namespace
+
+Tfrm_xjshouk::Tfrm_xjshouk(AppContext& context, SettlementInputs inputs, Book book, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      PayDestination(inputs.account),
+      SettlementDocNo(inputs.SettlementDocNo.trimmed()),
+      m_context(context),
+      m_inputs(std::move(inputs)),
+      m_book(std::move(book)) {
+    setObjectName(QStringLiteral("frm_xjshouk"));
+    setWindowTitle(QStringLiteral("收银对话框"));
+    buildControls();
+    Edit1->setText(m_inputs.dueText.trimmed());
+    ComboBox1->setText(m_inputs.account);
+    connectHandlers();
+    // The sale's member card is looked up at once; paying with it stays the cashier's choice.
+    Edit3->setText(m_inputs.cardNo.trimmed());
+}
+
+void Tfrm_xjshouk::buildControls() {
+    setFixedSize(520, 340);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    palette.setColor(QPalette::WindowText, Qt::white);
+    setPalette(palette);
+    setAutoFillBackground(true);
+    buildAmounts();
+    buildMemberArea();
+    buildButtons();
+}
+
+void Tfrm_xjshouk::buildAmounts() {
+    const QFont large = figureFont(26, false);
+    addLabel(QStringLiteral("Label1"), QStringLiteral("应收金额："), {30, 20, 150, 44})
+        ->setFont(large);
+    Edit1 = addLabel(QStringLiteral("Edit1"), QString(), {180, 20, 310, 44});
+    Edit1->setFont(figureFont(34, true));
+    addLabel(QStringLiteral("Label2"), QStringLiteral("收    款："), {30, 76, 150, 44})
+        ->setFont(large);
+    Edit2 = addBox(QStringLiteral("Edit2"), {180, 76, 310, 44});
+    Edit2->setFont(large);
+    Edit2->setText(QStringLiteral("0"));
+    Edit2->setContextMenuPolicy(Qt::NoContextMenu);
+    Edit2->setAttribute(Qt::WA_InputMethodEnabled, false);
+    Edit2->setAcceptDrops(false);
+    // Keys are filtered one by one; the validator keeps out what reaches the box otherwise
+    // (the selection pasted with the middle button).
+    Edit2->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), Edit2));
+    Edit2->installEventFilter(this);
+    addLabel(QStringLiteral("Label3"), QStringLiteral("找    零："), {30, 132, 150, 44})
+        ->setFont(large);
+    Label4 = addLabel(QStringLiteral("Label4"), QStringLiteral("0"), {180, 132, 310, 44});
+    Label4->setFont(large);
+}
+
+void Tfrm_xjshouk::buildMemberArea() {
+    CheckBox1 = new QCheckBox(QStringLiteral("使用会员卡支付"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1->setGeometry(30, 196, 200, 24);
+
+    addLabel(QStringLiteral("Label5"), QStringLiteral("卡号:"), {30, 228, 40, 24});
+    Edit3 = addBox(QStringLiteral("Edit3"), {72, 228, 170, 24});
+    Edit3->setEnabled(false);
+    paintBox(Edit3, kBoxGrey);
+    addLabel(QStringLiteral("Label6"), QStringLiteral("姓名:"), {270, 228, 40, 24});
+    Edit5 = addBox(QStringLiteral("Edit5"), {312, 228, 178, 24});
+    addLabel(QStringLiteral("Label7"), QStringLiteral("余额:"), {30, 260, 40, 24});
+    Edit4 = addBox(QStringLiteral("Edit4"), {72, 260, 170, 24});
+    addLabel(QStringLiteral("Label8"), QStringLiteral("电话:"), {270, 260, 40, 24});
+    Edit6 = addBox(QStringLiteral("Edit6"), {312, 260, 178, 24});
+    for (QLineEdit* shown : {Edit5, Edit4, Edit6}) {
+        shown->setReadOnly(true);
+        paintBox(shown, kBoxGrey);
+    }
+    Edit4->setText(QStringLiteral("0"));
+}
+
+void Tfrm_xjshouk::buildButtons() {
+    LbSpeedButton3 = addSpeedButton(QStringLiteral("LbSpeedButton3"), QStringLiteral("确 认"),
+                                    {300, 298, 90, 30});
+    LbSpeedButton1 = addSpeedButton(QStringLiteral("LbSpeedButton1"), QStringLiteral("取消"),
+                                    {400, 298, 90, 30});
+    LbSpeedButton3->installEventFilter(this);
+
+    // The receiving account, kept out of sight.
+    ComboBox1 = addBox(QStringLiteral("ComboBox1"), {30, 298, 100, 24});
+    ComboBox1->hide();
+}
+
+QLabel* Tfrm_xjshouk::addLabel(const QString& name, const QString& text, const QRect& geometry) {
+    auto* label = new QLabel(text, this);
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    return label;
+}
+
+QLineEdit* Tfrm_xjshouk::addBox(const QString& name, const QRect& geometry) {
+    auto* box = new QLineEdit(this);
+    box->setObjectName(name);
+    box->setGeometry(geometry);
+    return box;
+}
+
+// A speed button: flat, and never takes the focus from the paid box.
+QToolButton* Tfrm_xjshouk::addSpeedButton(const QString& name, const QString& text,
+                                          const QRect& geometry) {
+    auto* button = new QToolButton(this);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setGeometry(geometry);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+void Tfrm_xjshouk::connectHandlers() {
+    connect(Edit2, &QLineEdit::textChanged, this, &Tfrm_xjshouk::Edit2Change);
+    connect(CheckBox1, &QCheckBox::toggled, this, &Tfrm_xjshouk::CheckBox1Click);
+    connect(Edit3, &QLineEdit::textChanged, this, &Tfrm_xjshouk::Edit3Change);
+    connect(LbSpeedButton3, &QToolButton::clicked, this, &Tfrm_xjshouk::LbSpeedButton3Click);
+    connect(LbSpeedButton1, &QToolButton::clicked, this, &Tfrm_xjshouk::LbSpeedButton1Click);
+}
+
+void Tfrm_xjshouk::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    centreOnScreen(this);
+    FormShow();
+}
+
+void Tfrm_xjshouk::FormShow() {
+    Edit2->setFocus();
+    Edit2->selectAll();
+    sendToDisplay(Edit1->text().trimmed(), kModeDue);
+}
+
+bool Tfrm_xjshouk::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Edit2 && event->type() == QEvent::KeyPress) {
+        return Edit2KeyPress(*static_cast<QKeyEvent*>(event));
+    }
+    const bool press =
+        event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    if (watched == LbSpeedButton3 && press &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        // A refused press is swallowed: the button never goes down, so no click follows.
+        return !LbSpeedButton3MouseDown();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// True when the key is used up here.
+bool Tfrm_xjshouk::Edit2KeyPress(const QKeyEvent& key) {
+    switch (key.key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            Edit2Enter();
+            return true;
+        case Qt::Key_Escape:
+            LbSpeedButton1Click();
+            return true;
+        default:
+            return !key.text().isEmpty() && !paidBoxTakes(key.text(), Edit2->text());
+    }
+}
+
+// Enter with the card ticked goes through the card check too, as the mouse does: otherwise the
+// card would be charged whatever was typed, beyond the sale and beyond its balance.
+void Tfrm_xjshouk::Edit2Enter() {
+    if (!payByCard()) {
+        return;
+    }
+    const auto covered = SettlementAmounts::covers(Edit1->text(), Edit2->text());
+    if (!covered) {
+        return;
+    }
+    if (!*covered) {
+        m_context.messages->show(kPaidTooLittle);
+        Edit2->setFocus();
+        return;
+    }
+    confirm();
+}
+
+void Tfrm_xjshouk::Edit2Change() {
+    const auto change = SettlementAmounts::change(Edit1->text(), Edit2->text());
+    Label4->setText(change.value_or(QStringLiteral("0")));
+    if (change) {
+        sendToDisplay(Edit2->text().trimmed(), kModePaid);
+    }
+}
+
+void Tfrm_xjshouk::CheckBox1Click() {
+    const bool ticked = CheckBox1->isChecked();
+    Edit3->setEnabled(ticked);
+    paintBox(Edit3, ticked ? kBoxWhite : kBoxGrey);
+    if (ticked) {
+        Edit3->setFocus();
+        return;
+    }
+    Edit3->clear();
+    showMember(QString(), QStringLiteral("0"), QString());
+}
+
+void Tfrm_xjshouk::Edit3Change() {
+    try {
+        if (const auto card =
+                SettlementCard::find(m_context.data->ADOConnection1(), Edit3->text())) {
+            showMember(card->holder, card->balance, card->phone);
+        } else {
+            showMember(QString(), QStringLiteral("0"), QString());
+        }
+    } catch (const DbError& e) {
+        m_context.messages->error(e.message());
+    }
+}
+
+void Tfrm_xjshouk::showMember(const QString& name, const QString& balance, const QString& phone) {
+    Edit5->setText(name);
+    Edit4->setText(balance);
+    Edit6->setText(phone);
+}
+
+// False when the press must not become a click.
+bool Tfrm_xjshouk::LbSpeedButton3MouseDown() {
+    return payByCard();
+}
+
+// With the card paying, the card must hold the amount due, which then becomes the amount paid
+// (the change shows 0). False, after telling the cashier, when it does not or when the balance
+// or the amount due is not a number.
+bool Tfrm_xjshouk::payByCard() {
+    if (!CheckBox1->isChecked()) {
+        return true;
+    }
+    const QString due = Edit1->text().trimmed();
+    const QString balance = Edit4->text().trimmed();
+    const auto covered = SettlementAmounts::covers(due, balance);
+    if (!covered) {
+        m_context.messages->error(notANumber(num::parse(balance) ? due : balance));
+        return false;
+    }
+    if (!*covered) {
+        m_context.messages->show(kCardTooLow);
+        return false;
+    }
+    Edit2->setText(Edit1->text());
+    return true;
+}
+
+void Tfrm_xjshouk::LbSpeedButton3Click() {
+    confirm();
+}
+
+void Tfrm_xjshouk::LbSpeedButton1Click() {
+    reject();
+}
+
+// The payment note first, then the account and the amount, each refused with its message.
+// The sale is booked before anything leaves the till: a refused booking says why and prints
+// nothing and opens nothing, and the dialog stays for another try or Cancel. Once booked, the
+// receipt is printed and the drawer opened as posset.ini asks.
+void Tfrm_xjshouk::confirm() {
+    sendToDisplay(Label4->text().trimmed(), kModeChange);
+    const QString folder = accountSetFolder();
+    const PosSettings settings(folder);
+    QString error;
+    if (!PaymentNote::write(folder + PaymentNote::kFileName, Edit2->text(), Label4->text(),
+                            settings.receiptFooter1(), &error)) {
+        m_context.messages->error(error);
+        return;
+    }
+    const bool printReceipt = settings.printReceipt();
+    const bool openDrawer = settings.openDrawer();
+    if (ComboBox1->text().trimmed().isEmpty()) {
+        m_context.messages->warn(kNoAccount, kSettlementTitle);
+        return;
+    }
+    const auto covered = SettlementAmounts::covers(Edit1->text(), Edit2->text());
+    if (covered && !*covered) {
+        m_context.messages->show(kPaidTooLittle);
+    }
+    if (!covered.value_or(false) || !book()) {
+        return;
+    }
+    if (printReceipt &&
+        !PrintReceipt(folder + ReceiptFile::kFileName, folder + PaymentNote::kFileName,
+                      m_context.station, *m_context.messages)) {
+        m_context.messages->error(kReceiptNotPrinted);
+    }
+    if (openDrawer) {
+        cashdrawer::OpenCashDrawer(PosSettings(folder).drawerPort(), m_context.station);
+    }
+    accept();
+}
+
+// The whole sale is completed or nothing of it is: a refused booking leaves SettledFlag 0 and
+// tells the cashier why.
+bool Tfrm_xjshouk::book() {
+    SettlementRequest request;
+    request.dueText = Edit1->text();
+    request.paidText = Edit2->text();
+    request.account = ComboBox1->text();
+    request.cardPayment = CheckBox1->isChecked();
+    request.cardNo = Edit3->text();
+    SettlementBooked booked;
+    try {
+        booked = m_book(request);
+    } catch (const DbError& e) {
+        m_context.messages->error(kBookingRefused.arg(e.message()));
+        return false;
+    } catch (const SaleDocumentError& e) {
+        m_context.messages->error(kBookingRefused.arg(e.message()));
+        return false;
+    }
+    SettledFlag = 1;
+    ReceiptCode = booked.receiptCode;
+    PayDestination = booked.payDestination;
+    PaidText = Edit2->text().trimmed();
+    ChangeText = Label4->text().trimmed();
+    return true;
+}
+
+void Tfrm_xjshouk::sendToDisplay(const QString& value, const QString& mode) {
+    if (m_inputs.displayEnabled && m_inputs.display) {
+        m_inputs.display->ShowOnCustomerDisplay(value, mode);
+    }
+}
+
+QString Tfrm_xjshouk::accountSetFolder() const {
+    return m_context.data->accountSetFolder();
+}

@@ -1,0 +1,212 @@
+#pragma once
+
+#include "data/database.h"
+#include "data/storedvalues.h"
+#include "documents/opendocuments.h"
+#include "platform/gbk.h"
+#include "saledocument/documentshop.h"
+#include "support/engines.h"
+#include "ui/documents/tfrm_get_dang.h"
+#include "ui/documents/tfrm_xjshouk.h"
+#include "ui/sale/salescreenfixture.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+
+// Runs `answer` on the modal dialog of type T as soon as it is up, and closes a dialog the
+// answer left open so that a wrong answer fails the test instead of hanging it. The flag tells
+// whether the dialog came at all; without one the call gives up after a while.
+template <typename T>
+std::shared_ptr<bool> whenModalShows(std::function<void(T*)> answer) {
+    auto answered = std::make_shared<bool>(false);
+    auto attempt = std::make_shared<std::function<void(int)>>();
+    *attempt = [answer, answered, attempt](int triesLeft) {
+        QTimer::singleShot(0, qApp, [answer, answered, attempt, triesLeft] {
+            auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                if (triesLeft > 0) {
+                    (*attempt)(triesLeft - 1);
+                } else {
+                    *attempt = nullptr;
+                }
+                return;
+            }
+            *answered = true;
+            answer(dialog);
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the dialog stayed open: " << dialog->objectName().toStdString();
+                dialog->reject();
+            }
+            *attempt = nullptr;
+        });
+    };
+    (*attempt)(500);
+    return answered;
+}
+
+// The settlement dialog answered as the cashier does: the amount paid typed into the paid box,
+// then Enter.
+inline std::shared_ptr<bool> payWhenAsked(const QString& paid) {
+    return whenModalShows<Tfrm_xjshouk>([paid](Tfrm_xjshouk* dialog) {
+        auto* paidBox = dialog->findChild<QLineEdit*>(QStringLiteral("Edit2"));
+        paidBox->selectAll();
+        QTest::keyClicks(paidBox, paid);
+        QTest::keyClick(paidBox, Qt::Key_Return);
+    });
+}
+
+// The settlement dialog closed with Esc: nothing is settled.
+inline std::shared_ptr<bool> cancelWhenAsked() {
+    return whenModalShows<Tfrm_xjshouk>([](Tfrm_xjshouk* dialog) {
+        QTest::keyClick(dialog->findChild<QLineEdit*>(QStringLiteral("Edit2")), Qt::Key_Escape);
+    });
+}
+
+// The sale screen over the document shop, on SQLite and on PostgreSQL, signed on through the
+// real dialog and driven with keys; what it stored is read back through a connection of the
+// test's own.
+class SaleDocumentScreenTest : public EngineTest {
+protected:
+    static inline const QString kAdmin = QStringLiteral("系统管理员");
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        folder = std::make_unique<ProgramFolderFixture>(engine());
+        folder->seed(kDocumentShop);
+        folder->openData();
+        station().com[0] = display.path();
+        // The drawer writes to its port but never creates it.
+        station().lpt[0] = folder->programFolder() + QStringLiteral("lpt1.out");
+        QFile port(station().lpt[0]);
+        ASSERT_TRUE(port.open(QIODevice::WriteOnly));
+        stored = folder->openBusinessDatabase();
+        ASSERT_TRUE(stored);
+    }
+    void TearDown() override { screen.reset(); }
+
+    StationSettings& station() { return folder->context().station; }
+
+    // Builds the screen, shows it and signs on as `operatorNo` with `password`.
+    void openScreen(const QString& operatorNo = QStringLiteral("888"),
+                    const QString& password = QString()) {
+        screen.reset();
+        screen = std::make_unique<Tfrm_sell_pos>(folder->context());
+        whenSignOnShows([operatorNo, password](TFrmUserLogin* login) {
+            QLineEdit* number =
+                login->findChild<QComboBox*>(QStringLiteral("ComboBox1"))->lineEdit();
+            QTest::keyClicks(number, operatorNo);
+            QTest::keyClick(number, Qt::Key_Return);
+            auto* passwordBox = login->findChild<QLineEdit*>(QStringLiteral("Edit3"));
+            QTest::keyClicks(passwordBox, password);
+            QTest::keyClick(passwordBox, Qt::Key_Return);
+        });
+        screen->show();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(screen->started());
+        screen->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    }
+
+    template <typename T>
+    T* control(const char* name) const {
+        T* found = screen->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QLineEdit* codeBox() const { return control<QLineEdit>("Txminput"); }
+    QString total() const { return control<QLineEdit>("txtedit")->text(); }
+    QString number() const { return screen->document().header().number; }
+    bool inEntryMode() const { return screen->document().entryMode() == EntryMode::Entering; }
+    bool reopened() const { return screen->document().docEditMode() == DocEditMode::Reopened; }
+    // The screen's focus is in the code box (the window itself may wait for the window system
+    // to activate it again after a dialog).
+    bool codeBoxFocused() const { return screen->focusWidget() == codeBox(); }
+
+    // The scanner: the code and Enter into the code box; the queued keys follow.
+    void scan(const QString& code) {
+        QTest::keyClicks(codeBox(), code);
+        QTest::keyClick(codeBox(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    void setQuantity(const QString& quantity) {
+        QLineEdit* box = control<QLineEdit>("Edit7");
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, quantity);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    // A function key pressed where the cashier's focus is, in the code box.
+    void press(Qt::Key key) {
+        QTest::keyClick(codeBox(), key);
+        QCoreApplication::processEvents();
+    }
+    // F8 with the settlement dialog answered by `answer`; fails when no dialog came.
+    void checkout(const std::function<std::shared_ptr<bool>()>& answer) {
+        const auto answered = answer();
+        press(Qt::Key_F8);
+        EXPECT_TRUE(*answered) << "no settlement dialog";
+    }
+
+    QList<QStringList> lines() const {
+        QList<QStringList> all;
+        for (int row = 1; row <= screen->lines().lastRow(); ++row) {
+            QStringList cells;
+            for (int column = SaleLines::Code; column < SaleLines::ColumnCount; ++column) {
+                cells << screen->lines().cell(row, column);
+            }
+            all << cells;
+        }
+        return all;
+    }
+    QPair<int, int> cursor() const {
+        return {screen->gridController().CurRow(), screen->gridController().CurCol()};
+    }
+    void clickCell(int row, int column) {
+        auto* grid = control<QTableView>("grid1");
+        const QRect cell = grid->visualRect(grid->model()->index(row, column));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+    // A product on sale in its base unit only, with a barcode and no stock.
+    void seedProduct(const QString& code, const QString& name, const QString& unit,
+                     const QString& price, const QString& barcode) {
+        folder->seed(
+            QStringLiteral("INSERT INTO 商品 (编码, 品名, 单位, 进价, 售价, 淘汰否, 大包装, "
+                           "小包装, 柜组, 换算数, 积分, 备注) VALUES ('%1', '%2', '%3', "
+                           "0, %4, '否', '', 1, '', '', 0, '%5');")
+                .arg(code, name, unit, price, barcode));
+    }
+
+    void seedOpenDocument(const QString& number, const QString& time, int count) {
+        folder->seed(openDocumentScript(number, time, count));
+    }
+    QList<QStringList> rows(const QString& sql, const QVariantList& params = {}) {
+        return storedRows(*stored, sql, params);
+    }
+    QString dateTime(const QString& column) const { return stored->dialect().dateTimeText(column); }
+    QList<QStringList> documents() { return storedDocuments(*stored); }
+    // Today as the approval dates it (the station's short-date form), and as a document is
+    // dated on the screen.
+    QString today() { return QDate::currentDate().toString(station().shortDateFormat); }
+    static QString documentDate() {
+        return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    QString accountSetFile(const QString& name) const {
+        QFile file(folder->demoFolder() + name);
+        return file.open(QIODevice::ReadOnly) ? gbk::decode(file.readAll()) : QString();
+    }
+
+    PseudoTerminal display;
+    std::unique_ptr<ProgramFolderFixture> folder;
+    std::unique_ptr<Database> stored;
+    std::unique_ptr<Tfrm_sell_pos> screen;
+};
