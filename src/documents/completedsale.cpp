@@ -5,10 +5,10 @@
 #include "data/transactionguard.h"
 #include "documents/saleapproval.h"
 #include "documents/saledocumenterror.h"
-#include "platform/numbers.h"
-#include "salemodel/salerecord.h"
 #include "documents/settlementbooking.h"
 #include "platform/eventlog.h"
+#include "platform/numbers.h"
+#include "salemodel/salerecord.h"
 
 CompletedSale::CompletedSale(Database& db, QString shortDateFormat)
     : m_db(db), m_shortDateFormat(std::move(shortDateFormat)) {}

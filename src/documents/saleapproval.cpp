@@ -12,10 +12,10 @@
 #include "documents/productrecord.h"
 #include "documents/productstock.h"
 #include "documents/saledocumenterror.h"
-#include "salemodel/salerecord.h"
 #include "documents/stampedcodeclaim.h"
 #include "documents/stockupdates.h"
 #include "platform/numbers.h"
+#include "salemodel/salerecord.h"
 
 #include <QMap>
 
@@ -204,10 +204,12 @@ bool SaleApproval::readable(const QString& table) {
     if (!booksStock(table)) {
         return false;
     }
-    return underSavepoint(m_db, [&] {
-               return m_db.exists(QStringLiteral("select 数量,编码 from %1 where 1=0")
-                                      .arg(SqlDialect::quoteIdentifier(table)));
-           })
+    return underSavepoint(
+               m_db,
+               [&] {
+                   return m_db.exists(QStringLiteral("select 数量,编码 from %1 where 1=0")
+                                          .arg(SqlDialect::quoteIdentifier(table)));
+               })
         .has_value();
 }
 
@@ -333,8 +335,9 @@ void SaleApproval::bookStockTotals(const QString& code, const QString& warehouse
 // aborting the sale's transaction).
 std::optional<ProductStock::StockRow> SaleApproval::stockRow(const QString& code,
                                                              const QString& warehouse) {
-    const auto rows = isolated(
-        [&] { return m_db.rows(QStringLiteral("select 货位,数量 from 库存 where 编码=?"), {code}); });
+    const auto rows = isolated([&] {
+        return m_db.rows(QStringLiteral("select 货位,数量 from 库存 where 编码=?"), {code});
+    });
     if (!rows) {
         return std::nullopt;
     }

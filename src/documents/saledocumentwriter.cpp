@@ -9,11 +9,11 @@
 #include "documents/productrecord.h"
 #include "documents/receiptfile.h"
 #include "documents/saledocumenterror.h"
-#include "salemodel/salelines.h"
 #include "documents/stampedcodeclaim.h"
 #include "operators/operationlog.h"
 #include "platform/eventlog.h"
 #include "platform/numbers.h"
+#include "salemodel/salelines.h"
 #include "salemodel/salerecord.h"
 #include "settings/possettings.h"
 
@@ -32,8 +32,8 @@ const QString kImportant = QStringLiteral("重要");
 // 时间: the moment the document was started or reopened.
 QString startedAt(const SaleHeader& header) {
     if (!header.started.isValid()) {
-        throw SaleDocumentError(QStringLiteral("单据日期时间“%1”无效。")
-                                    .arg(header.started.toString(Qt::ISODate)));
+        throw SaleDocumentError(
+            QStringLiteral("单据日期时间“%1”无效。").arg(header.started.toString(Qt::ISODate)));
     }
     return stored::dateTime(header.started);
 }
@@ -83,7 +83,8 @@ SaveOutcome SaleDocumentWriter::storeRows(const SaleRecord& sale, const QVector<
     ReceiptFile receipt(m_station.accountSetFolder + ReceiptFile::kFileName);
     if (!sale.reopened) {
         const QString screenNumber = result.number;
-        result.number = claimNumber(headerRow(sale, screenNumber, result.storedTotal), screenNumber);
+        result.number =
+            claimNumber(headerRow(sale, screenNumber, result.storedTotal), screenNumber);
         result.renumbered = result.number != screenNumber;
         writeLog(sale, result.number, now);
     } else {
@@ -178,12 +179,12 @@ void SaleDocumentWriter::logSave(const SaleRecord& sale, const SaveResult& resul
                                  const QVector<LinePlan>& plans) {
     const auto stored = std::count_if(plans.begin(), plans.end(),
                                       [](const LinePlan& plan) { return !plan.dropped; });
-    eventlog::info(QStringLiteral("sale"),
-                   QStringLiteral("saved %1 total %2 lines %3%4 operator %5")
-                       .arg(result.number, num::general(result.storedTotal))
-                       .arg(stored)
-                       .arg(sale.reopened ? QStringLiteral(" (reopened)") : QString(),
-                            sale.till.operatorNo));
+    eventlog::info(
+        QStringLiteral("sale"),
+        QStringLiteral("saved %1 total %2 lines %3%4 operator %5")
+            .arg(result.number, num::general(result.storedTotal))
+            .arg(stored)
+            .arg(sale.reopened ? QStringLiteral(" (reopened)") : QString(), sale.till.operatorNo));
 }
 
 // The screen's total, or, when lines are dropped, the total of the lines that are stored.

@@ -111,8 +111,8 @@ void SettlementBooking::chargeCard(const QString& cardNo, double paid, const QSt
         QStringLiteral(
             "update 会员 set 购物目的=购物目的-%1,邮编=邮编+%1 where 卡号=? and 购物目的>=%1")
             .arg(number),
-        {stored::number(paid), stored::number(credited),
-         stored::text(cardNo), stored::number(paid)});
+        {stored::number(paid), stored::number(credited), stored::text(cardNo),
+         stored::number(paid)});
     if (charged != 1) {
         throw SaleDocumentError(kCardTooLow);
     }

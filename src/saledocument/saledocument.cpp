@@ -8,14 +8,14 @@
 #include "documents/opendocuments.h"
 #include "documents/saledocumentwriter.h"
 #include "platform/coreerror.h"
-#include "salemodel/salelines.h"
-#include "salemodel/salerecord.h"
 #include "platform/eventlog.h"
 #include "platform/messages.h"
 #include "platform/numbers.h"
 #include "sale/salegridcontroller.h"
 #include "saledocument/inputline.h"
 #include "saledocument/saledocumentview.h"
+#include "salemodel/salelines.h"
+#include "salemodel/salerecord.h"
 
 #include <algorithm>
 
@@ -238,7 +238,8 @@ std::optional<double> SaleDocument::SaveSaleDocument() {
     const SaleRecord sale = saleRecord();
     SaveResult result;
     try {
-        result = SaleDocumentWriter(m_db, m_station).SaveSaleDocument(sale, QDateTime::currentDateTime());
+        result = SaleDocumentWriter(m_db, m_station)
+                     .SaveSaleDocument(sale, QDateTime::currentDateTime());
     } catch (const CoreError& e) {
         logSale(QStringLiteral("not saved"), e.message());
         m_messages.error(e.message());

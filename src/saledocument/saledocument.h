@@ -1,13 +1,13 @@
 #pragma once
 
 #include "documents/documentstation.h"
-#include "salemodel/salelines.h"
 #include "sale/membercards.h"
 #include "sale/memberdiscount.h"
 #include "sale/salegridcontroller.h"
 #include "saledocument/documentmodes.h"
 #include "saledocument/opendocumentlist.h"
 #include "salemodel/saleheader.h"
+#include "salemodel/salelines.h"
 
 #include <QString>
 #include <QVector>

@@ -1,4 +1,5 @@
 #include "data/database.h"
+#include "support/emptydatabasetest.h"
 #include "data/dberror.h"
 #include "data/schemainstaller.h"
 #include "data/sqldialect.h"
@@ -56,16 +57,10 @@ const TableColumns kFrontDeskColumns[] = {
      "jb_datetime,jab_option,jeb_option,jb_shoukuan,jb_xianjin,jb_memo,jb_byje,byje,jb_hbyje"},
 };
 
-class SchemaTest : public EngineTest {
+class SchemaTest : public EmptyDatabaseTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        db = engines::openEmpty(engine(), dir.path());
-        ASSERT_TRUE(db);
-        SchemaInstaller::install(*db);
+    void prepare(Database& empty) override {
+        SchemaInstaller::install(empty);
     }
 
     QString text(const QString& sql, const QVariantList& params = {}) {
@@ -82,8 +77,6 @@ protected:
         return values;
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<Database> db;
 };
 
 TEST_P(SchemaTest, EveryColumnTheFrontDeskUsesExists) {

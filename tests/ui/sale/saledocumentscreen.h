@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/database.h"
+#include "support/ui/namedchild.h"
 #include "data/storedvalues.h"
 #include "documents/opendocuments.h"
 #include "platform/gbk.h"
@@ -118,9 +119,7 @@ protected:
 
     template <typename T>
     T* control(const char* name) const {
-        T* found = screen->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
+        return namedChild<T>(screen.get(), name);
     }
     QLineEdit* codeBox() const { return control<QLineEdit>("Txminput"); }
     QString total() const { return control<QLineEdit>("txtedit")->text(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sale/saletestdata.h"
+#include "support/ui/namedchild.h"
 #include "support/programfolderfixture.h"
 #include "support/pseudoterminal.h"
 #include "ui/operators/tfrmuserlogin.h"
@@ -75,9 +76,7 @@ protected:
 
     template <typename T>
     T* control(const char* name) const {
-        T* found = screen->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
+        return namedChild<T>(screen.get(), name);
     }
     QLineEdit* codeBox() const { return control<QLineEdit>("Txminput"); }
     QLineEdit* quantityBox() const { return control<QLineEdit>("Edit7"); }
