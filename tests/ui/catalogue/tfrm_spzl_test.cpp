@@ -1,11 +1,11 @@
 #include "ui/catalogue/tfrm_spzl.h"
-#include "support/ui/namedchild.h"
 #include "catalogue/cataloguelisting.h"
 #include "catalogue/cataloguetestdata.h"
 #include "common/pickrecord.h"
 #include "data/tdata.h"
 #include "support/engines.h"
 #include "support/programfolderfixture.h"
+#include "support/ui/namedchild.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

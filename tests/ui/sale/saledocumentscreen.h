@@ -1,12 +1,12 @@
 #pragma once
 
 #include "data/database.h"
-#include "support/ui/namedchild.h"
 #include "data/storedvalues.h"
 #include "documents/opendocuments.h"
 #include "platform/gbk.h"
 #include "saledocument/documentshop.h"
 #include "support/engines.h"
+#include "support/ui/namedchild.h"
 #include "ui/documents/tfrm_get_dang.h"
 #include "ui/documents/tfrm_xjshouk.h"
 #include "ui/sale/salescreenfixture.h"
