@@ -43,9 +43,10 @@ QString startedAt(const SaleHeader& header) {
 SaleDocumentWriter::SaleDocumentWriter(Database& db, DocumentStation station)
     : m_db(db), m_station(std::move(station)) {}
 
-SaveResult SaleDocumentWriter::SaveSaleDocument(const SaleRecord& sale, const QDateTime& now) {
+SaveResult SaleDocumentWriter::SaveSaleDocument(const SaleRecord& sale, const QDateTime& now,
+                                                LinePolicy policy) {
     TransactionGuard guard(m_db);
-    const QVector<LinePlan> plans = planLines(sale);
+    const QVector<LinePlan> plans = planLines(sale, policy);
     SaveResult result = planned(sale, plans);
     if (sale.reopened) {
         writeLog(sale, result.number, now);
@@ -147,7 +148,8 @@ QString SaleDocumentWriter::claimNumber(const TableRow& header, const QString& s
 }
 
 // Every product of the sale is read in a few statements before anything is planned.
-QVector<SaleDocumentWriter::LinePlan> SaleDocumentWriter::planLines(const SaleRecord& sale) {
+QVector<SaleDocumentWriter::LinePlan> SaleDocumentWriter::planLines(const SaleRecord& sale,
+                                                                    LinePolicy policy) {
     QStringList codes;
     for (const SaleLine& line : sale.lines) {
         const QString code = stored::trimmed(line.code);
@@ -167,7 +169,12 @@ QVector<SaleDocumentWriter::LinePlan> SaleDocumentWriter::planLines(const SaleRe
         if (!line.dropped && found != products.constEnd()) {
             plan.product = *found;
         }
-        plan.dropped = !plan.product || !plan.product->active;
+        if (policy == LinePolicy::AsSold && plan.hasCode && !plan.product) {
+            throw SaleDocumentError(
+                QStringLiteral("第%1行（%2）：商品已被删除，不能入账。").arg(row).arg(code));
+        }
+        plan.dropped =
+            !plan.product || (policy == LinePolicy::DropOffSale && !plan.product->active);
         plan.amount = plan.dropped ? 0.0 : line.amount.value_or(0.0);
         plans.append(plan);
     }

@@ -23,6 +23,14 @@ enum class SaveOutcome {
     ApprovedElsewhere,  // the reopened document was approved by another till meanwhile
 };
 
+// Which lines a save stores. A held sale drops the lines whose product is gone or retired; a
+// sale the customer has paid for stores every line as it was sold, and a line whose product is
+// gone refuses the save (there is no product to book it against).
+enum class LinePolicy {
+    DropOffSale,
+    AsSold,
+};
+
 struct SaveResult {
     SaveOutcome outcome = SaveOutcome::Saved;
     QString number;           // the number the document is stored under
@@ -61,7 +69,8 @@ class SaleDocumentWriter {
 public:
     SaleDocumentWriter(Database& db, DocumentStation station);
 
-    SaveResult SaveSaleDocument(const SaleRecord& sale, const QDateTime& now);
+    SaveResult SaveSaleDocument(const SaleRecord& sale, const QDateTime& now,
+                                LinePolicy policy = LinePolicy::DropOffSale);
 
 private:
     struct LinePlan {
@@ -77,7 +86,7 @@ private:
                           SaveResult& result, const QDateTime& now);
     SaleDocumentError receiptError() const;
     QString claimNumber(const TableRow& header, const QString& screenNumber);
-    QVector<LinePlan> planLines(const SaleRecord& sale);
+    QVector<LinePlan> planLines(const SaleRecord& sale, LinePolicy policy);
     static double storedTotal(const SaleRecord& sale, const QVector<LinePlan>& plans);
     static SaveResult planned(const SaleRecord& sale, const QVector<LinePlan>& plans);
     void writeLog(const SaleRecord& sale, const QString& number, const QDateTime& now);
