@@ -42,7 +42,7 @@ void CompletedSale::logRefusal(const SaleRecord& sale, const SettlementRequest& 
 SettlementBooked CompletedSale::bookStored(const SaleRecord& sale, const SettlementRequest& request,
                                            const QDateTime& now) {
     SettlementBooking settlement(m_db, m_shortDateFormat, now);
-    const SettlementBooked booked = settlement.book(sale.header.number, request);
+    const SettlementBooked booked = settlement.book(sale.header.number, request, sale.codes);
     SaleApproval approval(m_db, m_shortDateFormat, now);
     approval.ApproveSaleDocument(sale);
     approval.CreateReceivable(sale);

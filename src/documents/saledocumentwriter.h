@@ -12,7 +12,6 @@
 #include <optional>
 
 class Database;
-struct ReceiptHeading;
 struct SaleLine;
 struct SaleRecord;
 
@@ -84,7 +83,6 @@ private:
 
     SaveOutcome storeRows(const SaleRecord& sale, const QVector<LinePlan>& plans,
                           SaveResult& result, const QDateTime& now);
-    SaleDocumentError receiptError() const;
     QString claimNumber(const TableRow& header, const QString& screenNumber);
     QVector<LinePlan> planLines(const SaleRecord& sale, LinePolicy policy);
     static double storedTotal(const SaleRecord& sale, const QVector<LinePlan>& plans);
@@ -93,8 +91,6 @@ private:
     static void logSave(const SaleRecord& sale, const SaveResult& result,
                         const QVector<LinePlan>& plans);
     bool removeStoredRows(const QString& number);
-    ReceiptHeading receiptHeading(const SaleRecord& sale, const QString& number,
-                                  const QDateTime& now) const;
     TableRow headerRow(const SaleRecord& sale, const QString& number, double total) const;
     TableRow lineRow(const SaleRecord& sale, const QString& number, const SaleLine& line,
                      const LinePlan& plan, double baseQuantity) const;
