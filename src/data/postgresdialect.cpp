@@ -105,6 +105,11 @@ QString PostgresDialect::claimLock() const {
     return QStringLiteral("SELECT pg_advisory_xact_lock(7305401)");
 }
 
+QString PostgresDialect::stationLock() const {
+    // Released when the session ends: a till that is gone leaves its number free.
+    return QStringLiteral("SELECT pg_try_advisory_lock(7305402, ?)");
+}
+
 QStringList PostgresDialect::connectionSetup() const {
     return {};
 }

@@ -90,6 +90,10 @@ QString SqliteDialect::rollbackTransaction() const {
     return QStringLiteral("ROLLBACK");
 }
 
+QString SqliteDialect::stationLock() const {
+    return QString();
+}
+
 QString SqliteDialect::claimLock() const {
     return QString();
 }

@@ -41,6 +41,18 @@ Tdata::Tdata(std::unique_ptr<Database> connection) : m_connection(std::move(conn
 
 std::unique_ptr<Tdata> Tdata::create(const OdbcSource& source, const StationSettings& station,
                                      QString* error) {
+    Opener opener = [source, station](QString* error) { return connect(source, station, error); };
+    std::unique_ptr<Database> connection = opener(error);
+    if (!connection) {
+        return nullptr;
+    }
+    auto data = std::make_unique<Tdata>(std::move(connection));
+    data->m_opener = std::move(opener);
+    return data;
+}
+
+std::unique_ptr<Database> Tdata::connect(const OdbcSource& source, const StationSettings& station,
+                                         QString* error) {
     std::unique_ptr<Database> connection;
     const QString driver = source.value(QStringLiteral("Driver"));
     if (isSqliteDriver(driver)) {
@@ -64,5 +76,5 @@ std::unique_ptr<Tdata> Tdata::create(const OdbcSource& source, const StationSett
         *error = e.message();
         return nullptr;
     }
-    return std::make_unique<Tdata>(std::move(connection));
+    return connection;
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <memory>
 
 class OdbcSource;
@@ -22,6 +24,13 @@ public:
     // Wraps a connection opened elsewhere (tools, tests).
     explicit Tdata(std::unique_ptr<Database> connection);
 
+    // Opens another connection to the same database, as create() opened this one (for a
+    // thread of its own); empty for a Tdata made from a connection opened elsewhere.
+    using Opener = std::function<std::unique_ptr<Database>(QString* error)>;
+    const Opener& opener() const { return m_opener; }
+    // Whether the business database is on a server (several tills share it).
+    bool onServer() const { return m_connection->dialect().engine() != SqlDialect::Engine::Sqlite; }
+
     // The business connection every screen shares.
     Database& ADOConnection1() { return *m_connection; }
 
@@ -38,6 +47,10 @@ public:
     void setAccountSetFolder(const QString& folder) { m_accountSetFolder = folder; }
 
 private:
+    static std::unique_ptr<Database> connect(const OdbcSource& source,
+                                             const StationSettings& station, QString* error);
+
     std::unique_ptr<Database> m_connection;
+    Opener m_opener;
     QString m_accountSetFolder;
 };

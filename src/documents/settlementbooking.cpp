@@ -17,17 +17,21 @@ const QString kCardTooLow = QStringLiteral("会员卡账号余额不足!请充�
 SettlementBooking::SettlementBooking(Database& db, QString shortDateFormat, QDateTime now)
     : m_db(db), m_shortDateFormat(std::move(shortDateFormat)), m_now(std::move(now)) {}
 
-SettlementBooked SettlementBooking::book(const QString& settlementDocNo,
-                                         const SettlementRequest& request, const SaleCodes& codes) {
-    const QString account = request.account.trimmed();
-    if (account.isEmpty()) {
+void SettlementBooking::check(const SettlementRequest& request) {
+    if (request.account.trimmed().isEmpty()) {
         throw SaleDocumentError(QStringLiteral("收款去向不能为空!请先设置->商场POS资料!"));
     }
-    const double due = request.due;
-    const double paid = request.paid;
-    if (num::subtract(paid, due) < 0) {
+    if (num::subtract(request.paid, request.due) < 0) {
         throw SaleDocumentError(QStringLiteral("所收款不能小于应收金额!"));
     }
+}
+
+SettlementBooked SettlementBooking::book(const QString& settlementDocNo,
+                                         const SettlementRequest& request, const SaleCodes& codes) {
+    check(request);
+    const QString account = request.account.trimmed();
+    const double due = request.due;
+    const double paid = request.paid;
     SettlementBooked booked;
     booked.receiptCode = code(codes.receipt, QStringLiteral("SK"), QStringLiteral("编码"));
     const QString autoCode =

@@ -27,6 +27,9 @@ class SettlementBooking {
 public:
     SettlementBooking(Database& db, QString shortDateFormat, QDateTime now);
 
+    // What every settlement must hold: an account, and a payment that covers the amount due.
+    // SaleDocumentError otherwise.
+    static void check(const SettlementRequest& request);
     // `codes` gives the receipt's and the journal row's codes, or leaves them to be claimed.
     SettlementBooked book(const QString& settlementDocNo, const SettlementRequest& request,
                           const SaleCodes& codes = {});

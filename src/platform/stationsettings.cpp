@@ -28,6 +28,7 @@ std::vector<std::pair<QString, QString StationSettings::*>> textKeys() {
         {QStringLiteral("ReceiptPrinter"), &StationSettings::receiptPrinter},
         {QStringLiteral("ReceiptPrinterBaud"), &StationSettings::receiptPrinterBaud},
         {QStringLiteral("DataFolder"), &StationSettings::dataFolder},
+        {QStringLiteral("StationNumber"), &StationSettings::stationNumber},
     };
 }
 
@@ -124,4 +125,10 @@ QString StationSettings::devicePath(const QString& portName) const {
         return com[index];
     }
     return QString();
+}
+
+std::optional<int> StationSettings::station() const {
+    bool ok = false;
+    const int number = stationNumber.trimmed().toInt(&ok);
+    return ok && number >= 1 && number <= 99 ? std::optional(number) : std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 // Program-level settings of this workstation (not of an account set): the things Windows
 // would have supplied (short-date form, port devices, printer) and the secrets that must not
@@ -30,6 +31,10 @@ struct StationSettings {
     // An installed till only: another folder for the catalogue, the account sets, the station
     // settings and the log than the user's data folder. Read from the user's data folder.
     QString dataFolder;
+    // A till on a server: its station number, 1 to 99, unique among the tills of the database.
+    // It is part of every document number and code the till makes, so that tills never make
+    // the same one, online or offline. Empty until the till has been given one.
+    QString stationNumber;
 
     // The file in use: $FRONTDESK_STATION_INI, else programFolder + "station.ini".
     static QString filePath(const QString& programFolder);
@@ -37,6 +42,9 @@ struct StationSettings {
     static StationSettings load(const QString& programFolder);
     // Replaces the file whole, keeping keys it does not know; `error` (when given) says why not.
     bool save(const QString& path, QString* error = nullptr) const;
+
+    // The station number when it is one (1..99).
+    std::optional<int> station() const;
 
     // "LPT1" -> lpt[0], "com2" -> com[1]; any other name gives an empty path.
     QString devicePath(const QString& portName) const;

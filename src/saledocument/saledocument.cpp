@@ -8,7 +8,9 @@
 #include "documents/opendocuments.h"
 #include "documents/productrecord.h"
 #include "documents/salebooking.h"
+#include "documents/saledocumenterror.h"
 #include "documents/saledocumentwriter.h"
+#include "offline/offlinetill.h"
 #include "platform/coreerror.h"
 #include "platform/eventlog.h"
 #include "platform/messages.h"
@@ -30,6 +32,8 @@ const QString kPrompt = QStringLiteral("提示");
 const QString kVoidApprovedElsewhere = QStringLiteral("此单据已被其他收银台审核，不能作废!");
 const QString kSaveApprovedElsewhere = QStringLiteral("此单据已被其他收银台审核，不能保存!");
 const QString kCheckoutNotAboveZero = QStringLiteral("本单合计金额不大于零，不能收银!");
+const QString kCardNeedsServer =
+    QStringLiteral("服务器现在无法连接，会员卡不能支付（卡上余额在服务器上）。请改用现金结算。");
 const QString kHoldNotAboveZero = QStringLiteral("本单合计金额不大于零，不能挂单!");
 const QString kDroppedLines = QStringLiteral("以下商品已停售或已删除，未能保存，也不收款：");
 const QString kDroppedLine = QStringLiteral("第%1行 %2 %3");
@@ -146,7 +150,8 @@ void SaleDocument::newDocument() {
     m_header.salesperson.clear();
     const QDateTime now = QDateTime::currentDateTime();
     m_header.number =
-        MakeStampedNo(QStringLiteral("POS"), m_station.shortDateFormat, now).trimmed();
+        m_offline ? m_offline->newNumber(now)
+                  : MakeStampedNo(QStringLiteral("POS"), m_station.shortDateFormat, now).trimmed();
     setEntryMode(EntryMode::Entering);
     m_view.SetInputsEnabled(true);
     m_header.started = now;
@@ -189,6 +194,11 @@ void SaleDocument::checkout() {
 // marked dropped and the cashier is told which. False when the checkout goes no further (the
 // products could not be read, or no line is left to sell).
 bool SaleDocument::dropLinesOffSale() {
+    if (m_offline && !m_offline->online()) {
+        // The products cannot be read now: the lines go as they were filled, and a line whose
+        // product is gone by the time the server has the sale is set aside with the sale.
+        return true;
+    }
     QStringList codes;
     for (const SaleLine& line : m_lines.all()) {
         if (line.holdsProduct()) {
@@ -196,7 +206,14 @@ bool SaleDocument::dropLinesOffSale() {
         }
     }
     QHash<QString, ProductRecord> products;
-    if (!reported([&] { products = ProductRecord::findAll(m_db, codes); })) {
+    try {
+        products = ProductRecord::findAll(m_db, codes);
+    } catch (const DbError& e) {
+        if (m_offline && e.kind() == DbError::Kind::ConnectionLost) {
+            m_offline->serverAnswered(false, e.engineText());
+            return true;
+        }
+        m_messages.error(e.message());
         return false;
     }
     QStringList dropped;
@@ -341,9 +358,8 @@ void SaleDocument::settle() {
     const SaleRecord sale = saleRecord();
     QString bookedNumber;
     const auto book = [&](const SettlementRequest& request) {
-        const SaleBooking::Booked booked =
-            SaleBooking(m_db, m_station).book(sale, request, QDateTime::currentDateTime());
-        bookedNumber = booked.saved.number;
+        const BookedSale booked = bookSale(sale, request);
+        bookedNumber = booked.number;
         return booked.settlement;
     };
     const std::optional<SettlementOutcome> settled = m_view.runSettlementDialog(inputs, book);
@@ -357,6 +373,34 @@ void SaleDocument::settle() {
     ReloadOpenDocuments();
     newDocument();
     m_view.showPayment(settled->paidText, num::general(settled->change));
+}
+
+// A sale the cashier has settled. On a server, a cash sale goes into the till's journal, whence
+// it is booked in the background, and a card payment is booked on the server at once (the
+// card's balance is there); otherwise the sale is stored and booked in one transaction.
+SaleDocument::BookedSale SaleDocument::bookSale(const SaleRecord& sale,
+                                                const SettlementRequest& request) {
+    const QDateTime now = QDateTime::currentDateTime();
+    if (m_offline && !request.cardPayment) {
+        return {sale.header.number, m_offline->record(sale, request, now)};
+    }
+    if (m_offline && !m_offline->online()) {
+        throw SaleDocumentError(kCardNeedsServer);
+    }
+    SaleRecord booked = sale;
+    if (m_offline) {
+        booked.codes = m_offline->newCodes(now);
+    }
+    try {
+        const SaleBooking::Booked result = SaleBooking(m_db, m_station).book(booked, request, now);
+        return {result.saved.number, result.settlement};
+    } catch (const DbError& e) {
+        if (m_offline && e.kind() == DbError::Kind::ConnectionLost) {
+            m_offline->serverAnswered(false, e.engineText());
+            throw SaleDocumentError(kCardNeedsServer);
+        }
+        throw;
+    }
 }
 
 // A cancelled settlement: the sale is stored as an open document and taken up again in entry

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/documentstation.h"
+#include "documents/settlementrequest.h"
 #include "sale/membercards.h"
 #include "sale/memberdiscount.h"
 #include "sale/salegridcontroller.h"
@@ -15,6 +16,7 @@
 #include <optional>
 
 class Database;
+class OfflineTill;
 class Messages;
 class ProductQueries;
 class SaleDocumentView;
@@ -43,6 +45,10 @@ public:
     const QString& operatorName() const { return m_operatorName; }
     // PosWarehouse and PayDestination: the front-desk defaults read at start.
     void setPosDefaults(const QString& warehouse, const QString& payDestination);
+    // A till on a server sells through its journal and numbers its documents by its station
+    // (OfflineTill); without one, sales are booked in the database at once.
+    void sellThrough(OfflineTill* till) { m_offline = till; }
+    OfflineTill* offlineTill() const { return m_offline; }
     const QString& posWarehouse() const { return m_posWarehouse; }
     const QString& payDestination() const { return m_payDestination; }
     bool posDefaultsSet() const;
@@ -107,6 +113,11 @@ private:
     bool reported(Step step);
     bool dropLinesOffSale();
     void settle();
+    struct BookedSale {
+        QString number;
+        SettlementBooked settlement;
+    };
+    BookedSale bookSale(const SaleRecord& sale, const SettlementRequest& request);
     void keepForChange();
     void reopenSavedDocument(const QString& number);
     void reopenInPlace();
@@ -140,4 +151,5 @@ private:
     QString m_operatorName;
     QString m_posWarehouse;
     QString m_payDestination;
+    OfflineTill* m_offline = nullptr;
 };

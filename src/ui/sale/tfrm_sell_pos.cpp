@@ -3,12 +3,15 @@
 #include "data/dberror.h"
 #include "data/tdata.h"
 #include "devices/cashdrawer.h"
+#include "offline/offlinetill.h"
+#include "offline/stationclaim.h"
 #include "operators/operationlog.h"
 #include "operators/rights.h"
 #include "platform/appcontext.h"
 #include "platform/messages.h"
 #include "platform/numbers.h"
 #include "platform/program.h"
+#include "platform/stationsettings.h"
 #include "sale/quantitybox.h"
 #include "sale/salescreenstart.h"
 #include "settings/possettings.h"
@@ -129,7 +132,7 @@ void Tfrm_sell_pos::FormShow() {
         close();
         return;
     }
-    if (!signOn() || !checkFrontDeskRight() || !checkPosDefaults()) {
+    if (!signOn() || !checkFrontDeskRight() || !checkPosDefaults() || !startOfflineTill()) {
         return;
     }
     TBO5BClick();
@@ -192,6 +195,94 @@ bool Tfrm_sell_pos::checkPosDefaults() {
         return false;
     }
     return true;
+}
+
+bool Tfrm_sell_pos::startOfflineTill() {
+    Tdata& data = *m_context.data;
+    if (!data.onServer() || !data.opener()) {
+        return true;
+    }
+    int station = 0;
+    if (!claimStation(data.ADOConnection1(), &station)) {
+        return false;
+    }
+    m_offlineTill = std::make_unique<OfflineTill>(
+        station,
+        DocumentStation{data.accountSetFolder(), m_context.station.shortDateFormat, computerName()},
+        data.opener());
+    QString error;
+    if (!m_offlineTill->open(&error)) {
+        refuseStart(QStringLiteral("无法打开本机的销售日志：%1").arg(error));
+        return false;
+    }
+    connect(m_offlineTill.get(), &OfflineTill::stateChanged, this, &Tfrm_sell_pos::showServerState);
+    m_document.sellThrough(m_offlineTill.get());
+    m_offlineTill->startBooking();
+    showServerState();
+    return true;
+}
+
+// The station number of station.ini, held on the server for this till; a till without one takes
+// the first free number and keeps it. Offline, the number kept is used as it is.
+bool Tfrm_sell_pos::claimStation(Database& server, int* station) {
+    StationSettings& settings = m_context.station;
+    const std::optional<int> kept = settings.station();
+    try {
+        if (kept && StationClaim::claim(server, *kept)) {
+            *station = *kept;
+            return true;
+        }
+        if (kept) {
+            refuseStart(QStringLiteral("收银台号 %1 正被另一台收银机使用。请在本机的 station.ini "
+                                       "中把 StationNumber 改为未用的号（1-99）。")
+                            .arg(*kept));
+            return false;
+        }
+        const std::optional<int> free = StationClaim::claimFirstFree(server);
+        if (!free) {
+            refuseStart(QStringLiteral("1-99 号收银台号都已被使用。"));
+            return false;
+        }
+        settings.stationNumber = QString::number(*free);
+        QString error;
+        if (!settings.save(StationSettings::filePath(m_context.programFolder), &error)) {
+            refuseStart(error);
+            return false;
+        }
+        *station = *free;
+        return true;
+    } catch (const DbError& e) {
+        if (kept && e.kind() == DbError::Kind::ConnectionLost) {
+            *station = *kept;
+            return true;
+        }
+        refuseStart(kept ? e.message()
+                         : QStringLiteral("本机还没有收银台号，需要连接服务器才能分配：%1")
+                               .arg(e.message()));
+        return false;
+    }
+}
+
+void Tfrm_sell_pos::showServerState() {
+    if (!m_offlineTill) {
+        return;
+    }
+    QStringList parts;
+    parts << (m_offlineTill->online() ? QStringLiteral("服务器已连接")
+                                      : QStringLiteral("离线销售（服务器无法连接）"));
+    if (m_offlineTill->waiting() > 0) {
+        parts << QStringLiteral("%1 笔销售待上传").arg(m_offlineTill->waiting());
+    }
+    if (m_offlineTill->setAside() > 0) {
+        parts
+            << QStringLiteral("%1 笔销售被服务器拒收，请联系管理员").arg(m_offlineTill->setAside());
+    }
+    ServerState->setText(QStringLiteral("收银台 %1：").arg(m_offlineTill->station()) +
+                         parts.join(QStringLiteral("，")));
+    QPalette palette = ServerState->palette();
+    palette.setColor(QPalette::WindowText,
+                     m_offlineTill->online() ? QPalette().color(QPalette::WindowText) : Qt::red);
+    ServerState->setPalette(palette);
 }
 
 void Tfrm_sell_pos::refuseStart(const QString& message) {
@@ -341,11 +432,28 @@ void Tfrm_sell_pos::BitBtn10Click() {
 }
 
 void Tfrm_sell_pos::BitBtn13Click() {
-    if (m_document.mayHandOver()) {
+    if (m_document.mayHandOver() && journalBooked()) {
         Tchange_option_frm handover(m_context, OperatorName, this);
         handover.exec();
     }
     afterOperation(false);
+}
+
+// The handover counts the shift's takings on the server: the sales still in the till's journal
+// are booked first, for a few seconds at most; a server that cannot take them now keeps the
+// handover for later.
+bool Tfrm_sell_pos::journalBooked() {
+    if (!m_offlineTill) {
+        return true;
+    }
+    if (m_offlineTill->awaitBookings(m_offlineTill->online() ? 10000 : 0)) {
+        return true;
+    }
+    m_context.messages->show(
+        QStringLiteral("还有 %1 笔销售没有上传到服务器，交班要等它们上传后才能计算收款。"
+                       "请稍后再交班。")
+            .arg(m_offlineTill->waiting()));
+    return false;
 }
 
 void Tfrm_sell_pos::BitBtn12Click() {

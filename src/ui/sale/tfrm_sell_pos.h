@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -27,6 +28,8 @@ class QTimer;
 class ProductChooser;
 class SaleGridView;
 class ScanTypeAhead;
+class OfflineTill;
+class Database;
 struct AppContext;
 
 // "前台收银", the full-screen sale screen. Created once an account set is open; shown, it asks
@@ -159,6 +162,12 @@ private:
     bool signOn();
     bool checkFrontDeskRight();
     bool checkPosDefaults();
+    // A till on a server: its station number claimed, its journal opened and booked in the
+    // background. False, after telling the cashier, when the number belongs to another till.
+    bool startOfflineTill();
+    bool claimStation(Database& server, int* station);
+    bool journalBooked();
+    void showServerState();
     void refuseStart(const QString& message);
     void endProgram();
 
@@ -187,6 +196,7 @@ private:
     bool m_showingMember = false;
     bool m_memberCheckQueued = false;
     std::function<void()> m_releaseData;
+    std::unique_ptr<OfflineTill> m_offlineTill;
     bool m_showRun = false;
     bool m_started = false;
     bool m_closing = false;
@@ -228,6 +238,7 @@ private:
     QPushButton* BitBtn16 = nullptr;
     QPushButton* Button2 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
+    QLabel* ServerState = nullptr;
     QLabel* Panel6 = nullptr;
     QPushButton* BitBtn2 = nullptr;
     ProductChooser* Panel4 = nullptr;

@@ -62,6 +62,9 @@ void Tfrm_sell_pos::buildControls() {
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->addWidget(
         namedWidget<QLabel>(QStringLiteral("StatusBar1Panel"), kStatusText, StatusBar1), 1);
+    // Whether a till on a server is online, and what waits to reach the server.
+    ServerState = namedWidget<QLabel>(QStringLiteral("ServerState"), QString(), StatusBar1);
+    StatusBar1->addPermanentWidget(ServerState);
 
     auto* panelLayout = new QVBoxLayout(Panel1);
     panelLayout->addLayout(upper, 1);

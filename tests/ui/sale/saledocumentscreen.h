@@ -3,6 +3,7 @@
 #include "data/database.h"
 #include "data/storedvalues.h"
 #include "documents/opendocuments.h"
+#include "offline/offlinetill.h"
 #include "platform/gbk.h"
 #include "saledocument/documentshop.h"
 #include "support/engines.h"
@@ -188,11 +189,26 @@ protected:
     void seedOpenDocument(const QString& number, const QString& time, int count) {
         folder->seed(openDocumentScript(number, time, count));
     }
+    // A till on a server books its cash sales from its journal in the background: what it
+    // stored is read once the journal has reached the server.
+    void awaitBookings() {
+        OfflineTill* till = screen ? screen->document().offlineTill() : nullptr;
+        for (int i = 0; till && till->waiting() > 0 && i < 200; ++i) {
+            QTest::qWait(25);
+        }
+        EXPECT_TRUE(!till || till->waiting() == 0) << "sales still waiting for the server";
+        EXPECT_TRUE(!till || till->setAside() == 0)
+            << "the server refused a sale: " << till->whyOffline().toStdString();
+    }
     QList<QStringList> rows(const QString& sql, const QVariantList& params = {}) {
+        awaitBookings();
         return storedRows(*stored, sql, params);
     }
     QString dateTime(const QString& column) const { return stored->dialect().dateTimeText(column); }
-    QList<QStringList> documents() { return storedDocuments(*stored); }
+    QList<QStringList> documents() {
+        awaitBookings();
+        return storedDocuments(*stored);
+    }
     // Today as the approval dates it (the station's short-date form), and as a document is
     // dated on the screen.
     QString today() { return QDate::currentDate().toString(station().shortDateFormat); }
