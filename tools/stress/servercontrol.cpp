@@ -11,8 +11,8 @@ namespace {
 
 // pg_ctl waits this long for the server to stop or to take connections (crash recovery after
 // an immediate stop included).
-const QString kWaitSeconds = QStringLiteral("60");
-constexpr int kPgCtlMs = 90000;
+const QString kWaitSeconds = QStringLiteral("120");
+constexpr int kPgCtlMs = 150000;
 
 }  // namespace
 

@@ -107,9 +107,14 @@ bool StressCoordinator::prepareOutages(QString* error) {
         outage = std::make_unique<PacketHold>(*m_proxy);
     } else {
         auto control = ServerControl::forDataDirectory(m_options.pgData, error);
-        if (!control) {
+        // A fast stop writes a checkpoint: the recovery after an immediate stop then replays
+        // the run's own work, not all that earlier work on the server left (after the tests,
+        // some 20 s on a busy machine).
+        if (!control || !control->stop(ServerControl::Stop::Fast, error) ||
+            !control->start(error)) {
             return false;
         }
+        m_say(QStringLiteral("server restarted before the tills start"));
         outage = std::make_unique<ServerStop>(std::move(*control));
     }
     m_outages = std::make_unique<OutageDriver>(std::move(outage), m_options.outages,

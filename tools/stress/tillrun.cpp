@@ -22,8 +22,10 @@ namespace {
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 const QString kCardRefused = QStringLiteral("会员卡账号余额不足!请充值");
-// How long a step is tried again: longer than a stopped server takes to come back.
-constexpr qint64 kTryForMs = 60000;
+// How long a step is tried again: longer than a stopped server takes to come back, its
+// recovery after an immediate stop included (replaying the WAL since the last checkpoint can
+// take many seconds on a busy machine).
+constexpr qint64 kTryForMs = 120000;
 constexpr unsigned long kLongestPauseMs = 500;
 
 int statementCount = 0;
