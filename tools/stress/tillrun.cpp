@@ -54,8 +54,13 @@ std::unique_ptr<Database> TillRun::open() {
     QElapsedTimer trying;
     trying.start();
     for (;;) {
-        if (auto db = StressShop::open(m_options, &error)) {
-            return db;
+        try {
+            if (auto db = StressShop::open(m_options, &error)) {
+                return db;
+            }
+        } catch (const DbError& e) {
+            // The server went away between the connection and its session setup.
+            error = e.message();
         }
         if (trying.elapsed() > kTryForMs) {
             m_log.write(QLatin1Char('F'), -1, {QStringLiteral("open"), error});
