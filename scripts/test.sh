@@ -44,3 +44,7 @@ ctest --output-on-failure -j "$(nproc)" "$@"
 for engine in sqlite postgres; do
     program/frontdesk-stress --engine "$engine" --tills 4 --sales 25 --kills 3
 done
+# The same while the tills lose the server for a while: once stopped (pg_ctl, fast or immediate),
+# once unanswering (their packets held in a proxy they connect through). docs/stress.md.
+program/frontdesk-stress --engine postgres --tills 4 --sales 25 --kills 3 --outages 1
+program/frontdesk-stress --engine postgres --tills 4 --sales 25 --kills 3 --blackhole

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "support/loopbacksocket.h"
+
 #include <QByteArray>
 #include <QString>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -18,23 +18,15 @@
 class TcpListener {
 public:
     explicit TcpListener(bool accepting = true) {
-        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::listen(m_fd, 0) != 0 ||
-            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        m_fd = loopback::listen(0, &m_port);
+        if (m_fd < 0) {
             return;
         }
-        m_port = ntohs(address.sin_port);
         if (accepting) {
             m_reader = std::thread([this] { readOne(); });
         } else {
             // The one connection the queue holds.
-            m_filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            ::connect(m_filler, reinterpret_cast<sockaddr*>(&address), length);
+            m_filler = loopback::connect(m_port);
         }
     }
     ~TcpListener() {

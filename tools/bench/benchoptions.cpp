@@ -31,6 +31,9 @@ constexpr CountOption kCounts[] = {
      &BenchOptions::catalogueRuns, 1},
 };
 
+// A round trip longer than a second is no network a till would sell over.
+constexpr double kLongestRttMs = 1000;
+
 std::optional<QList<BenchEngine>> enginesOf(const QString& value) {
     if (value == QLatin1String("sqlite")) {
         return QList<BenchEngine>{BenchEngine::Sqlite};
@@ -83,6 +86,11 @@ std::optional<BenchOptions> BenchOptions::parse(const QStringList& arguments, QS
                       QStringLiteral("Adds KEY=VALUE to the PostgreSQL data source the screen "
                                      "connects through (repeatable), e.g. Protocol=7.4-0."),
                       QStringLiteral("KEY=VALUE")});
+    parser.addOption({QStringLiteral("pg-rtt"),
+                      QStringLiteral("The PostgreSQL till reaches the server through a proxy that "
+                                     "makes each round trip MS longer (0: no longer, but "
+                                     "counted)."),
+                      QStringLiteral("MS")});
     parser.addOption({QStringLiteral("keep"),
                       QStringLiteral("Keep generated databases in DIR and reuse them."),
                       QStringLiteral("DIR")});
@@ -144,6 +152,15 @@ std::optional<BenchOptions> BenchOptions::parse(const QStringList& arguments, QS
             *error = QStringLiteral("--odbc takes KEY=VALUE");
             return std::nullopt;
         }
+    }
+    if (parser.isSet(QStringLiteral("pg-rtt"))) {
+        bool ok = false;
+        const double rtt = parser.value(QStringLiteral("pg-rtt")).toDouble(&ok);
+        if (!ok || rtt < 0 || rtt > kLongestRttMs) {
+            *error = QStringLiteral("--pg-rtt takes milliseconds from 0 to %1").arg(kLongestRttMs);
+            return std::nullopt;
+        }
+        options.pgRttMs = rtt;
     }
     options.keepDir = parser.value(QStringLiteral("keep"));
     return options;

@@ -29,6 +29,10 @@ struct BenchOptions {
     QList<BenchEngine> engines{BenchEngine::Sqlite, BenchEngine::Postgres};
     // Extra keys for the ODBC data source of the PostgreSQL run (driver options to compare).
     QStringList odbcKeys;
+    // A round trip this many ms longer for the PostgreSQL till: its connections go through a
+    // proxy on 127.0.0.1 that delays every packet by half of it each way, and counts the round
+    // trips of each scan and checkout. Unset: straight to the server, round trips not counted.
+    std::optional<double> pgRttMs;
     // Generated databases are kept here and reused by later runs.
     QString keepDir;
     quint32 seed = 20240501;

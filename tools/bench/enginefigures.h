@@ -37,6 +37,11 @@ struct EngineFigures {
     // account set opened until the sign-on dialog is up.
     Samples programStarts;
     Samples signOnStarts;
+    // Round trips to the server of each timed scan, checkout and floor (--pg-rtt: the proxy
+    // counts them); empty without the proxy.
+    Samples scanRoundTrips;
+    Samples checkoutRoundTrips;
+    Samples floorRoundTrips;
     // Resident memory after the first sale of --lines lines, checked out; 0 when not measured.
     qint64 residentBytes = 0;
     // Things the reader of the figures must know (a floor that does not match the checkout,

@@ -11,6 +11,7 @@
 #include "data/dberror.h"
 #include "data/tdata.h"
 #include "demodata/demodata.h"
+#include "netproxy/netproxy.h"
 #include "paintcounter.h"
 #include "residentmemory.h"
 #include "sale/productqueries.h"
@@ -26,6 +27,8 @@
 #include <QSqlQuery>
 #include <QTextStream>
 
+#include <chrono>
+
 namespace {
 
 // Starts of each kind measured.
@@ -39,8 +42,9 @@ QString megabytes(qint64 bytes) {
     return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 0) + QStringLiteral(" MB");
 }
 
-// What an operation sent, by kind.
-QString breakdown(const QString& operation, const QStringList& statements) {
+// What an operation sent, by kind, and in how many round trips when the proxy counted them.
+QString breakdown(const QString& operation, const QStringList& statements,
+                  std::optional<qint64> roundTrips) {
     int writes = 0;
     int reads = 0;
     int savepoints = 0;
@@ -55,12 +59,14 @@ QString breakdown(const QString& operation, const QStringList& statements) {
     }
     return QStringLiteral(
                "%1 sent %2 statements: %3 writes, %4 reads, %5 savepoint steps, %6 other")
-        .arg(operation)
-        .arg(statements.size())
-        .arg(writes)
-        .arg(reads)
-        .arg(savepoints)
-        .arg(statements.size() - writes - reads - savepoints);
+               .arg(operation)
+               .arg(statements.size())
+               .arg(writes)
+               .arg(reads)
+               .arg(savepoints)
+               .arg(statements.size() - writes - reads - savepoints) +
+           (roundTrips ? QStringLiteral(", in %1 round trips to the server").arg(*roundTrips)
+                       : QString());
 }
 
 }  // namespace
@@ -72,6 +78,48 @@ EngineRun::EngineRun(BenchEngine engine, const BenchOptions& options, BenchDatab
       m_database(database),
       m_server(std::move(server)),
       m_log(log) {}
+
+EngineRun::~EngineRun() = default;
+
+std::optional<PgServer> EngineRun::stationServer(EngineFigures& figures, QString* error) {
+    if (m_engine != BenchEngine::Postgres || !m_options.pgRttMs) {
+        return m_server;
+    }
+    m_proxy = std::make_unique<NetProxy>(m_server->host, m_server->port.toUShort());
+    if (!m_proxy->start(error)) {
+        return std::nullopt;
+    }
+    const double rtt = *m_options.pgRttMs;
+    m_proxy->setDelay(std::chrono::microseconds(qint64(rtt * 1000 / 2)));
+    figures.notes << QStringLiteral(
+                         "the till reaches the server through a proxy on %1:%2 that delays "
+                         "every packet by %3 ms each way: a round trip %4 ms longer (--pg-rtt)")
+                         .arg(m_proxy->host())
+                         .arg(m_proxy->port())
+                         .arg(rtt / 2)
+                         .arg(rtt);
+    PgServer proxied = *m_server;
+    proxied.host = m_proxy->host();
+    proxied.port = QString::number(m_proxy->port());
+    return proxied;
+}
+
+qint64 EngineRun::roundTrips() const {
+    return m_proxy ? m_proxy->counts().roundTrips : 0;
+}
+
+std::optional<qint64> EngineRun::roundTripsSince(qint64 before) const {
+    if (!m_proxy) {
+        return std::nullopt;
+    }
+    return roundTrips() - before;
+}
+
+void EngineRun::addRoundTrips(Samples& samples, qint64 before) const {
+    if (const auto trips = roundTripsSince(before)) {
+        samples.add(*trips);
+    }
+}
 
 bool EngineRun::prepare(BenchStation& station, QString* error) {
     if (!station.lay(error)) {
@@ -134,7 +182,11 @@ void EngineRun::noteCosts(BenchStation& station, EngineFigures& figures) {
 
 bool EngineRun::run(EngineFigures& figures, QString* error) {
     figures.engine = m_engine;
-    BenchStation station(m_engine, m_server,
+    const std::optional<PgServer> server = stationServer(figures, error);
+    if (m_engine == BenchEngine::Postgres && !server) {
+        return false;
+    }
+    BenchStation station(m_engine, server,
                          m_engine == BenchEngine::Postgres ? m_options.odbcKeys : QStringList());
     if (m_engine == BenchEngine::Postgres) {
         figures.notes << QStringLiteral("the till reaches the server through %1 (DatabaseClient)")
@@ -372,13 +424,14 @@ bool EngineRun::warmUpScans(SaleScreenDriver& driver, QString* error) {
 
 // Scans in sales of a checkout's size, each sale started afresh with F2.
 bool EngineRun::scanSeries(SaleScreenDriver& driver, SaleScreenDriver::ScanEnd end,
-                           Samples& samples, QString* error) {
+                           Samples& samples, QString* error, Samples* tripsOfEach) {
     const int pool = int(m_products.size()) - kWarmUpScans;
     for (int i = 0; i < m_options.scans; ++i) {
         if (i > 0 && i % m_options.checkoutLines == 0) {
             driver.clearSale();
         }
         const ScannedProduct& product = m_products.at(kWarmUpScans + i % pool);
+        const qint64 tripsBefore = roundTrips();
         const auto elapsed = driver.scan(product.barcode, end);
         if (!elapsed) {
             *error = QStringLiteral("the scan of %1 (product %2) did not fill a line")
@@ -386,6 +439,9 @@ bool EngineRun::scanSeries(SaleScreenDriver& driver, SaleScreenDriver::ScanEnd e
             return false;
         }
         samples.add(*elapsed);
+        if (tripsOfEach) {
+            addRoundTrips(*tripsOfEach, tripsBefore);
+        }
     }
     driver.clearSale();
     return true;
@@ -398,7 +454,8 @@ bool EngineRun::measureScans(SaleScreenDriver& driver, BenchStation& station,
     }
     PaintCounter paints;
     driver.setPaintCounter(&paints);
-    const bool shown = scanSeries(driver, SaleScreenDriver::ScanEnd::Shown, figures.scans, error);
+    const bool shown = scanSeries(driver, SaleScreenDriver::ScanEnd::Shown, figures.scans, error,
+                                  &figures.scanRoundTrips);
     driver.setPaintCounter(nullptr);
     if (!shown ||
         !scanSeries(driver, SaleScreenDriver::ScanEnd::BeforeRepaint, figures.scansBeforeRepaint,
@@ -412,8 +469,10 @@ bool EngineRun::measureScans(SaleScreenDriver& driver, BenchStation& station,
                          .arg(paints.mostPainted(6));
     {
         StatementLog log;
+        const qint64 tripsBefore = roundTrips();
         driver.scan(m_products.at(0).barcode);
-        figures.notes << breakdown(QStringLiteral("a scan"), log.statements());
+        figures.notes << breakdown(QStringLiteral("a scan"), log.statements(),
+                                   roundTripsSince(tripsBefore));
     }
     driver.clearSale();
     const QStringList said = station.messages().take();
@@ -469,11 +528,13 @@ bool EngineRun::warmUpCheckout(SaleScreenDriver& driver, BenchStation& station,
     floor.setSale(driver.screen().lines(), driver.screen().GrandTotal());
     std::optional<qint64> elapsed;
     QStringList statements;
+    const qint64 tripsBefore = roundTrips();
     {
         StatementLog log;
         elapsed = driver.checkout();
         statements = log.statements();
     }
+    const std::optional<qint64> trips = roundTripsSince(tripsBefore);
     if (!elapsed) {
         return failed(station,
                       QStringLiteral("checkouts not measured: F8 did not book a settlement and "
@@ -481,7 +542,7 @@ bool EngineRun::warmUpCheckout(SaleScreenDriver& driver, BenchStation& station,
                       figures);
     }
     figures.residentBytes = residentMemoryBytes();
-    figures.notes << breakdown(QStringLiteral("a checkout"), statements);
+    figures.notes << breakdown(QStringLiteral("a checkout"), statements, trips);
     const QString mismatch = floor.mismatch(StatementLog::writesIn(statements));
     figures.notes << (mismatch.isEmpty()
                           ? QStringLiteral("the floor sends the checkout's %1 writes")
@@ -499,6 +560,7 @@ void EngineRun::measureCheckouts(SaleScreenDriver& driver, BenchStation& station
             return;
         }
         floor.setSale(driver.screen().lines(), driver.screen().GrandTotal());
+        qint64 tripsBefore = roundTrips();
         const auto elapsed = driver.checkout();
         if (!elapsed) {
             failed(station, QStringLiteral("checkouts stopped: a checkout did not complete"),
@@ -506,8 +568,11 @@ void EngineRun::measureCheckouts(SaleScreenDriver& driver, BenchStation& station
             return;
         }
         figures.checkouts.add(*elapsed);
+        addRoundTrips(figures.checkoutRoundTrips, tripsBefore);
         try {
+            tripsBefore = roundTrips();
             figures.floors.add(floor.run());
+            addRoundTrips(figures.floorRoundTrips, tripsBefore);
         } catch (const DbError& e) {
             failed(station, QStringLiteral("floor refused: ") + e.message(), figures);
             return;

@@ -8,9 +8,12 @@
 
 #include <QVector>
 
+#include <memory>
+
 #include <optional>
 
 class BenchDatabase;
+class NetProxy;
 class BenchStation;
 class CheckoutFloor;
 class QTextStream;
@@ -22,12 +25,20 @@ class EngineRun {
 public:
     EngineRun(BenchEngine engine, const BenchOptions& options, BenchDatabase& database,
               std::optional<PgServer> server, QTextStream& log);
+    ~EngineRun();
 
     // False, with `error` set, when the run could not be made at all; figures that could not be
     // measured are left empty with a note.
     bool run(EngineFigures& figures, QString* error);
 
 private:
+    // The server the till's station names: the real one, or (--pg-rtt) the proxy in front of it.
+    std::optional<PgServer> stationServer(EngineFigures& figures, QString* error);
+    // Round trips through the proxy so far; 0 without it.
+    qint64 roundTrips() const;
+    // Those since `before`; nullopt without the proxy.
+    std::optional<qint64> roundTripsSince(qint64 before) const;
+    void addRoundTrips(Samples& samples, qint64 before) const;
     bool prepare(BenchStation& station, QString* error);
     QString describeDatabase(BenchStation& station);
     void noteCosts(BenchStation& station, EngineFigures& figures);
@@ -39,8 +50,9 @@ private:
                       QString* error);
     // The scans again with member discount on for the gold card of the generated shop.
     bool measureMemberScans(SaleScreenDriver& driver, EngineFigures& figures, QString* error);
+    // `tripsOfEach`, when given, takes the round trips of each scan.
     bool scanSeries(SaleScreenDriver& driver, SaleScreenDriver::ScanEnd end, Samples& samples,
-                    QString* error);
+                    QString* error, Samples* tripsOfEach = nullptr);
     bool fillSale(SaleScreenDriver& driver, int sale, QString* error);
     bool warmUpCheckout(SaleScreenDriver& driver, BenchStation& station, CheckoutFloor& floor,
                         EngineFigures& figures);
@@ -56,4 +68,5 @@ private:
     std::optional<PgServer> m_server;
     QTextStream& m_log;
     QVector<ScannedProduct> m_products;
+    std::unique_ptr<NetProxy> m_proxy;
 };

@@ -112,12 +112,31 @@ void ReportTable::printEngine(const EngineFigures& figures) {
     printRatio(figures);
     printRow(figures, QStringLiteral("checkout, every statement committed alone"), QString(),
              figures.aloneCheckouts);
+    printRoundTrips(figures);
     printRow(figures, QStringLiteral("start: program to account-set screen"),
              QStringLiteral("<= 300"), figures.programStarts);
     printRow(figures, QStringLiteral("start: account set to sign-on dialog"),
              QStringLiteral("<= 200"), figures.signOnStarts);
     printMemory(figures);
     printCatalogue(figures);
+}
+
+void ReportTable::printCountRow(const EngineFigures& figures, const QString& figure,
+                                const Samples& counts) {
+    if (counts.isEmpty()) {
+        return;
+    }
+    printColumns(engineName(figures.engine), m_cores, figures.database, figure, QString(),
+                 QString::number(counts.count()));
+    m_out << qSetFieldWidth(kNumberWidth) << counts.min() << counts.percentile(50)
+          << counts.percentile(99) << counts.max() << qSetFieldWidth(0) << Qt::endl;
+}
+
+void ReportTable::printRoundTrips(const EngineFigures& figures) {
+    printCountRow(figures, QStringLiteral("round trips: scan (count)"), figures.scanRoundTrips);
+    printCountRow(figures, QStringLiteral("round trips: checkout (count)"),
+                  figures.checkoutRoundTrips);
+    printCountRow(figures, QStringLiteral("round trips: floor (count)"), figures.floorRoundTrips);
 }
 
 void ReportTable::printMemory(const EngineFigures& figures) {

@@ -7,7 +7,8 @@
 
 class QTextStream;
 
-// The printed result: one row per figure and engine, in milliseconds, then the notes.
+// The printed result: one row per figure and engine, in milliseconds (round trips as counts),
+// then the notes.
 class ReportTable {
 public:
     ReportTable(QTextStream& out, QString cores, QString screen);
@@ -20,6 +21,9 @@ private:
     void printEngine(const EngineFigures& figures);
     void printRow(const EngineFigures& figures, const QString& figure, const QString& target,
                   const Samples& samples);
+    // Counts rather than times; printed only when counted.
+    void printCountRow(const EngineFigures& figures, const QString& figure, const Samples& counts);
+    void printRoundTrips(const EngineFigures& figures);
     void printMemory(const EngineFigures& figures);
     void printRatio(const EngineFigures& figures);
     void printCatalogue(const EngineFigures& figures);

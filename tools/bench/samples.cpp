@@ -17,20 +17,32 @@ std::vector<qint64> Samples::sorted() const {
     return values;
 }
 
-double Samples::minMs() const {
-    return isEmpty() ? 0 : toMs(*std::min_element(m_values.begin(), m_values.end()));
+qint64 Samples::min() const {
+    return isEmpty() ? 0 : *std::min_element(m_values.begin(), m_values.end());
 }
 
-double Samples::maxMs() const {
-    return isEmpty() ? 0 : toMs(*std::max_element(m_values.begin(), m_values.end()));
+qint64 Samples::max() const {
+    return isEmpty() ? 0 : *std::max_element(m_values.begin(), m_values.end());
 }
 
-double Samples::percentileMs(double percent) const {
+qint64 Samples::percentile(double percent) const {
     if (isEmpty()) {
         return 0;
     }
     const std::vector<qint64> values = sorted();
     const auto rank = qint64(std::ceil(percent / 100.0 * double(values.size())));
     const auto index = std::clamp<qint64>(rank - 1, 0, qint64(values.size()) - 1);
-    return toMs(values[size_t(index)]);
+    return values[size_t(index)];
+}
+
+double Samples::minMs() const {
+    return toMs(min());
+}
+
+double Samples::maxMs() const {
+    return toMs(max());
+}
+
+double Samples::percentileMs(double percent) const {
+    return toMs(percentile(percent));
 }

@@ -4,7 +4,8 @@
 
 #include <vector>
 
-// The durations of one figure, in nanoseconds, and the order statistics the report prints.
+// The durations of one figure, in nanoseconds, and the order statistics the report prints; or
+// the counts of one figure (round trips), read through the plain statistics.
 // Percentiles are nearest-rank: p99 of 1,000 samples is the 990th smallest.
 class Samples {
 public:
@@ -16,6 +17,10 @@ public:
     double maxMs() const;
     // percent in (0, 100].
     double percentileMs(double percent) const;
+
+    qint64 min() const;
+    qint64 max() const;
+    qint64 percentile(double percent) const;
 
 private:
     std::vector<qint64> sorted() const;

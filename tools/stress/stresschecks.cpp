@@ -59,6 +59,7 @@ double StressChecks::number(const QString& sql, const QVariantList& params) {
 
 void StressChecks::checkSales() {
     int begun = 0, completed = 0, refused = 0, failed = 0, retried = 0;
+    int unknownSaves = 0, lostCompletions = 0;
     int mostStatements = 0;
     qint64 mostLead = 0;
     QStringList completedNumbers, refusedNumbers, failures;
@@ -92,12 +93,17 @@ void StressChecks::checkSales() {
                 case 'Y':
                     ++retried;
                     break;
+                case 'U':
+                    // A save's lost commit leaves the sale aside; a completion's is looked up.
+                    (entry.fields.value(0) == QLatin1String("save") ? unknownSaves
+                                                                    : lostCompletions) += 1;
+                    break;
                 default:
                     break;
             }
         }
     }
-    const int cut = begun - completed - refused - failed;
+    const int cut = begun - completed - refused - failed - unknownSaves;
     int notApproved = 0;
     for (const QString& doc : completedNumbers) {
         notApproved +=
@@ -116,14 +122,18 @@ void StressChecks::checkSales() {
     }
     report(failed == 0 && notApproved == 0 && notOpen == 0,
            QStringLiteral("sales: %1 begun, %2 completed, %3 refused cleanly (card balance), %4 "
-                          "cut short by a kill, %5 failed; %6 steps tried again; %7 completed "
-                          "sales not approved, %8 refused sales approved")
+                          "cut short by a kill, %5 failed, %6 left after a save's commit was "
+                          "lost; %7 steps tried again, %8 completions looked up after their "
+                          "commit was lost; %9 completed sales not approved, %10 refused sales "
+                          "approved")
                    .arg(begun)
                    .arg(completed)
                    .arg(refused)
                    .arg(cut)
                    .arg(failed)
+                   .arg(unknownSaves)
                    .arg(retried)
+                   .arg(lostCompletions)
                    .arg(notApproved)
                    .arg(notOpen) +
                (failures.isEmpty() ? QString()

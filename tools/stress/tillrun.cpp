@@ -13,13 +13,20 @@
 #include "stressshop.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QThread>
+
+#include <algorithm>
 
 namespace {
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 const QString kCardRefused = QStringLiteral("会员卡账号余额不足!请充值");
-constexpr int kTries = 20;
+// How long a step is tried again: longer than a stopped server takes to come back, its
+// recovery after an immediate stop included (replaying the WAL since the last checkpoint can
+// take many seconds on a busy machine).
+constexpr qint64 kTryForMs = 120000;
+constexpr unsigned long kLongestPauseMs = 500;
 
 int statementCount = 0;
 
@@ -42,24 +49,46 @@ TillRun::TillRun(const StressOptions& options)
       m_random(options.seed * 7919u + quint32(options.till) * 104729u +
                quint32(QDateTime::currentMSecsSinceEpoch())) {}
 
-int TillRun::run() {
+std::unique_ptr<Database> TillRun::open() {
     QString error;
-    std::unique_ptr<Database> db;
-    for (int attempt = 0; !db && attempt < kTries; ++attempt) {
-        db = StressShop::open(m_options, &error);
-        if (!db) {
-            QThread::msleep(100);
+    QElapsedTimer trying;
+    trying.start();
+    for (;;) {
+        try {
+            if (auto db = StressShop::open(m_options, &error)) {
+                return db;
+            }
+        } catch (const DbError& e) {
+            // The server went away between the connection and its session setup.
+            error = e.message();
         }
+        if (trying.elapsed() > kTryForMs) {
+            m_log.write(QLatin1Char('F'), -1, {QStringLiteral("open"), error});
+            return nullptr;
+        }
+        QThread::msleep(100);
     }
+}
+
+int TillRun::run() {
+    if (m_options.drain) {
+        return drain();
+    }
+    std::unique_ptr<Database> db = open();
     if (!db) {
-        m_log.write(QLatin1Char('F'), -1, {QStringLiteral("open"), error});
         return 2;
     }
-    m_db = db.get();
     Database::setStatementHook(countStatement);
     for (int sale = m_log.begun(); sale < m_options.sales; ++sale) {
         sell(*db, sale);
     }
+    return 0;
+}
+
+// This till books every sale on the server while it sells it and keeps nothing to book
+// later, so nothing waits: it says so and ends.
+int TillRun::drain() {
+    m_log.write(QLatin1Char('W'), -1, {QStringLiteral("0")});
     return 0;
 }
 
@@ -97,25 +126,31 @@ void TillRun::fillSale(SaleRecord& sale, QString* card) {
 }
 
 template <typename Step>
-bool TillRun::withRetries(int sale, const char* stage, Step step) {
-    for (int attempt = 1;; ++attempt) {
+TillRun::Outcome TillRun::withRetries(int sale, const char* stage, Step step) {
+    QElapsedTimer trying;
+    trying.start();
+    for (unsigned long attempt = 1;; ++attempt) {
         try {
             step();
-            return true;
+            return Outcome::Done;
         } catch (const DbError& e) {
-            if (!e.mayRetry() || attempt >= kTries) {
+            if (e.kind() == DbError::Kind::CommitUnknown) {
+                m_log.write(QLatin1Char('U'), sale, {QLatin1String(stage), e.message()});
+                return Outcome::Unknown;
+            }
+            if (!e.mayRetry() || trying.elapsed() > kTryForMs) {
                 m_log.write(QLatin1Char('F'), sale, {QLatin1String(stage), e.message()});
-                return false;
+                return Outcome::Failed;
             }
             m_log.write(QLatin1Char('Y'), sale, {QLatin1String(stage), e.message()});
-            QThread::msleep(20 * attempt);
+            QThread::msleep(std::min(20 * attempt, kLongestPauseMs));
         } catch (const CoreError& e) {
             if (e.message() == kCardRefused) {
                 m_log.write(QLatin1Char('R'), sale, {QLatin1String(stage), e.message()});
             } else {
                 m_log.write(QLatin1Char('F'), sale, {QLatin1String(stage), e.message()});
             }
-            return false;
+            return Outcome::Failed;
         }
     }
 }
@@ -136,19 +171,23 @@ void TillRun::sell(Database& db, int sale) {
                             QStringLiteral("till-%1").arg(m_options.till + 1)};
     SaveResult saved;
     int statements = 0;
-    const bool stored = withRetries(sale, "save", [&] {
+    const Outcome stored = withRetries(sale, "save", [&] {
         statementCount = 0;
         saved =
             SaleDocumentWriter(db, station).SaveSaleDocument(record, QDateTime::currentDateTime());
         statements = statementCount;
     });
-    if (!stored) {
+    if (stored != Outcome::Done) {
         return;
     }
     record.header.number = saved.number;
     m_log.write(QLatin1Char('S'), sale,
                 {saved.number, QString::number(statements),
                  QString::number(leadOverClock(saved.number, began))});
+    complete(db, sale, record, card);
+}
+
+void TillRun::complete(Database& db, int sale, const SaleRecord& record, const QString& card) {
     SettlementRequest request;
     request.due = record.total;
     request.paid = record.total;
@@ -156,10 +195,29 @@ void TillRun::sell(Database& db, int sale) {
     request.account = StressShop::kAccount;
     request.cardPayment = !card.isEmpty();
     request.cardNo = card;
-    const bool completed = withRetries(sale, "complete", [&] {
-        CompletedSale(db, kDateFormat).complete(record, request, QDateTime::currentDateTime());
-    });
-    if (completed) {
-        m_log.write(QLatin1Char('D'), sale, {saved.number});
+    for (;;) {
+        const Outcome completed = withRetries(sale, "complete", [&] {
+            CompletedSale(db, kDateFormat).complete(record, request, QDateTime::currentDateTime());
+        });
+        if (completed == Outcome::Done) {
+            m_log.write(QLatin1Char('D'), sale, {record.header.number});
+        }
+        if (completed != Outcome::Unknown) {
+            return;
+        }
+        // The completion is booked whole or not at all, and its approval says which.
+        bool approved = false;
+        const Outcome looked = withRetries(sale, "look up", [&] {
+            approved =
+                db.exists(QStringLiteral("select 1 from 销售主 where 单号=? and 审核标志='1'"),
+                          {record.header.number});
+        });
+        if (looked != Outcome::Done) {
+            return;
+        }
+        if (approved) {
+            m_log.write(QLatin1Char('D'), sale, {record.header.number});
+            return;
+        }
     }
 }
