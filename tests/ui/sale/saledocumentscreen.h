@@ -84,10 +84,9 @@ protected:
         folder->seed(kDocumentShop);
         folder->openData();
         station().com[0] = display.path();
-        // The drawer writes to its port but never creates it.
-        station().lpt[0] = folder->programFolder() + QStringLiteral("lpt1.out");
-        QFile port(station().lpt[0]);
-        ASSERT_TRUE(port.open(QIODevice::WriteOnly));
+        drawer = std::make_unique<FifoPort>(folder->programFolder() + QStringLiteral("lpt1"));
+        ASSERT_TRUE(drawer->isOpen());
+        station().lpt[0] = drawer->path();
         stored = folder->openBusinessDatabase();
         ASSERT_TRUE(stored);
     }
@@ -207,6 +206,7 @@ protected:
 
     PseudoTerminal display;
     std::unique_ptr<ProgramFolderFixture> folder;
+    std::unique_ptr<FifoPort> drawer;
     std::unique_ptr<Database> stored;
     std::unique_ptr<Tfrm_sell_pos> screen;
 };
