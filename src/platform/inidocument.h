@@ -9,9 +9,10 @@
 #include <vector>
 
 // An INI file held as its lines, so that a change rewrites one line and leaves every other
-// byte as it was. Names of sections and keys compare without ASCII case and without the blanks
-// around them; a value is trimmed and loses quotes that wholly enclose it; the first section of
-// a name and the first key of a name in it are the ones read and written.
+// byte as it was. Lines end in CRLF, LF or a lone CR; a file that is not text of one-byte
+// units (UTF-16, a binary file) is unreadable. Names of sections and keys compare without ASCII
+// case and without the blanks around them; a value is trimmed and loses quotes that wholly enclose
+// it; the first section of a name and the first key of a name in it are the ones read and written.
 class IniDocument {
 public:
     enum class Encoding { Gbk, Utf8 };
@@ -47,7 +48,7 @@ public:
 private:
     struct Line {
         QByteArray text;  // without the line end
-        QByteArray end;   // "\r\n", "\n" or "" for a last line without one
+        QByteArray end;   // "\r\n", "\n", "\r" or "" for a last line without one
     };
     enum class Kind { Other, Section, Key };
     struct Parsed {
@@ -66,5 +67,7 @@ private:
     Encoding m_encoding;
     QString m_commentMarks;
     QByteArray m_lineEnd;
+    // A UTF-8 byte-order mark the file began with, kept apart from its first line.
+    QByteArray m_byteOrderMark;
     std::vector<Line> m_lines;
 };
