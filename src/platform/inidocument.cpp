@@ -154,7 +154,7 @@ bool IniDocument::setValue(QStringView section, QStringView key, QStringView val
     return true;
 }
 
-bool IniDocument::save(const QString& path, QFileDevice::Permissions newFilePermissions,
+bool IniDocument::save(const QString& path, QFileDevice::Permissions permissions,
                        QString* error) const {
     const auto fail = [error](const QString& reason) {
         if (error) {
@@ -171,7 +171,9 @@ bool IniDocument::save(const QString& path, QFileDevice::Permissions newFilePerm
     if (!file.open(QIODevice::WriteOnly)) {
         return fail(file.errorString());
     }
-    if (isNew && newFilePermissions && !file.setPermissions(newFilePermissions)) {
+    // Set on the new file before a byte is written and before it takes the old one's place:
+    // a file that was readable by others does not keep a password readable for a moment.
+    if (permissions && !file.setPermissions(permissions)) {
         file.cancelWriting();
         return fail(file.errorString());
     }

@@ -32,11 +32,12 @@ public:
     // that a line cannot hold (empty name, line break, "=" in a key, "]" in a section).
     bool setValue(QStringView section, QStringView key, QStringView value);
     // Written atomically: a new file replaces the old in one step, so the old one stays whole
-    // if anything fails. A new file gets `newFilePermissions` when given; an existing one keeps
-    // its own. An existing file that nobody may write is read-only and is not replaced, also
-    // for a user whom permissions do not bind. On failure `error` (when given) says why.
+    // if anything fails. The file gets `permissions` when given (a file that holds passwords,
+    // made its owner's alone at every write, whatever mode it had); otherwise an existing file
+    // keeps its own. An existing file that nobody may write is read-only and is not replaced,
+    // also for a user whom permissions do not bind. On failure `error` (when given) says why.
     bool save(const QString& path,
-              QFileDevice::Permissions newFilePermissions = QFileDevice::Permissions(),
+              QFileDevice::Permissions permissions = QFileDevice::Permissions(),
               QString* error = nullptr) const;
 
     // The value as a line must hold it so that reading gives `value` back: quoted when it has

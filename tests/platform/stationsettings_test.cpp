@@ -139,6 +139,22 @@ TEST_F(StationSettingsTest, AFileThatCannotBeReadIsNamedAndLeftAlone) {
     EXPECT_EQ(file.readAll(), utf16);
 }
 
+// A file that others could read before keeps the passwords from them once the till writes it.
+TEST_F(StationSettingsTest, EverySaveLeavesTheFileToItsOwnerOnly) {
+    {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[station]\nDatabaseUser=bob\n");
+    }
+    for (const int mode : {0644, 0666, 0640, 0604}) {
+        ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), mode_t(mode)), 0);
+        StationSettings settings = StationSettings::load(folder());
+        settings.databasePassword = QStringLiteral("new secret");
+        ASSERT_TRUE(settings.save(path()));
+        EXPECT_EQ(modeOf(path()), 0600) << std::oct << mode;
+    }
+}
+
 TEST_F(StationSettingsTest, DevicePathByPortName) {
     StationSettings settings;
     settings.lpt = {"l1", "l2", "l3", "l4"};
