@@ -6,8 +6,7 @@
 #include <QString>
 
 class Database;
-class SaleLines;
-struct SaleDocumentHeader;
+struct SaleRecord;
 
 // The booking of a sale whose settlement the cashier has confirmed, after the dialog has
 // printed the receipt and opened the drawer: the cash journal and the account balance, the
@@ -20,16 +19,14 @@ class CompletedSale {
 public:
     CompletedSale(Database& db, QString shortDateFormat);
 
-    // The document must have been saved just before (SaveSaleDocument), so that the screen's
+    // The document must have been saved just before (SaveSaleDocument), so that the sale's
     // header and lines are what is stored.
-    SettlementBooked complete(const SaleDocumentHeader& header, const SaleLines& lines,
-                              const SettlementRequest& request, const QDateTime& now);
+    SettlementBooked complete(const SaleRecord& sale, const SettlementRequest& request,
+                              const QDateTime& now);
 
 private:
-    SettlementBooked book(const SaleDocumentHeader& header, const SaleLines& lines,
-                          const SettlementRequest& request, const QDateTime& now);
-    static void logRefusal(const SaleDocumentHeader& header, const SettlementRequest& request,
-                           const QString& reason);
+    SettlementBooked book(const SaleRecord& sale, const SettlementRequest& request,
+                          const QDateTime& now);
 
     Database& m_db;
     QString m_shortDateFormat;

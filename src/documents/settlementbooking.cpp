@@ -4,14 +4,11 @@
 #include "data/sqldialect.h"
 #include "data/storedvalues.h"
 #include "data/tablerow.h"
-#include "documents/documentfigures.h"
 #include "documents/saledocumenterror.h"
 #include "documents/stampedcodeclaim.h"
 #include "platform/numbers.h"
 
 namespace {
-
-using documentfigures::require;
 
 const QString kCardTooLow = QStringLiteral("会员卡账号余额不足!请充值");
 
@@ -26,8 +23,8 @@ SettlementBooked SettlementBooking::book(const QString& settlementDocNo,
     if (account.isEmpty()) {
         throw SaleDocumentError(QStringLiteral("收款去向不能为空!请先设置->商场POS资料!"));
     }
-    const double due = require(request.dueText, QStringLiteral("应收金额"));
-    const double paid = require(request.paidText, QStringLiteral("收款"));
+    const double due = request.due;
+    const double paid = request.paid;
     if (num::subtract(paid, due) < 0) {
         throw SaleDocumentError(QStringLiteral("所收款不能小于应收金额!"));
     }
@@ -107,12 +104,14 @@ QString SettlementBooking::documentPoints(const QString& settlementDocNo) {
 // The card pays only while its stored value covers the amount, checked by the update itself:
 // two tills charging the same card at once can never take it below what it holds.
 void SettlementBooking::chargeCard(const QString& cardNo, double paid, const QString& points) {
+    // The points were worked out just before as a number's shortest form.
+    const double credited = num::parse(points).value_or(0.0);
     const QString number = m_db.dialect().numericParam();
     const int charged = m_db.write(
         QStringLiteral(
             "update 会员 set 购物目的=购物目的-%1,邮编=邮编+%1 where 卡号=? and 购物目的>=%1")
             .arg(number),
-        {stored::number(paid), stored::number(require(points, QStringLiteral("积分"))),
+        {stored::number(paid), stored::number(credited),
          stored::text(cardNo), stored::number(paid)});
     if (charged != 1) {
         throw SaleDocumentError(kCardTooLow);

@@ -6,10 +6,10 @@
 #include "documents/heldorders.h"
 #include "documents/opendocumentdeletion.h"
 #include "documents/opendocuments.h"
-#include "documents/saledocumenterror.h"
-#include "documents/saledocumentheader.h"
 #include "documents/saledocumentwriter.h"
-#include "documents/salelines.h"
+#include "platform/coreerror.h"
+#include "salemodel/salelines.h"
+#include "salemodel/salerecord.h"
 #include "platform/eventlog.h"
 #include "platform/messages.h"
 #include "platform/numbers.h"
@@ -41,11 +41,6 @@ const QString kHandOverQuestion =
 
 const QString kDateForm = QStringLiteral("yyyy-MM-dd");
 const QString kTimeForm = QStringLiteral("hh:mm:ss");
-
-bool holdsProduct(const QString& code) {
-    const QString trimmed = code.trimmed();
-    return !trimmed.isEmpty() && trimmed != QStringLiteral("0");
-}
 
 }  // namespace
 
@@ -82,18 +77,26 @@ bool SaleDocument::requireDefaults() {
     return false;
 }
 
+// Runs a step that reads or writes the database: false, with the database's message shown,
+// when it could not be done.
+template <typename Step>
+bool SaleDocument::reported(Step step) {
+    try {
+        step();
+        return true;
+    } catch (const DbError& e) {
+        m_messages.error(e.message());
+        return false;
+    }
+}
+
 void SaleDocument::setEntryMode(EntryMode mode) {
     m_entryMode = mode;
     m_grid.setEntryMode(mode == EntryMode::Entering);
 }
 
 bool SaleDocument::hasProductLines() const {
-    for (int row = 1; row <= m_lines.lastRow(); ++row) {
-        if (holdsProduct(m_lines.cell(row, SaleLines::Code))) {
-            return true;
-        }
-    }
-    return false;
+    return m_lines.hasProducts();
 }
 
 // A new document's product lines are all unsaved; a reopened one's only where a line was
@@ -104,7 +107,7 @@ bool SaleDocument::hasUnsavedLines() const {
     }
     int products = 0;
     for (int row = 1; row <= m_lines.lastRow(); ++row) {
-        if (!holdsProduct(m_lines.cell(row, SaleLines::Code))) {
+        if (!m_lines.line(row).holdsProduct()) {
             continue;
         }
         ++products;
@@ -121,7 +124,7 @@ void SaleDocument::markLinesStored() {
     m_storedProducts = 0;
     for (int row = 1; row <= m_lines.lastRow(); ++row) {
         m_storedStamp = std::max(m_storedStamp, m_lines.rowStamp(row));
-        m_storedProducts += holdsProduct(m_lines.cell(row, SaleLines::Code)) ? 1 : 0;
+        m_storedProducts += m_lines.line(row).holdsProduct() ? 1 : 0;
     }
 }
 
@@ -232,24 +235,11 @@ bool SaleDocument::readyToSave() {
 // Stores the document on the screen and leaves entry mode. The total of the lines stored, or
 // nothing when there is nothing to go on with: the cashier has been told why.
 std::optional<double> SaleDocument::SaveSaleDocument() {
-    QList<QStringList> before;
-    for (int row = 1; row <= m_lines.lastRow(); ++row) {
-        if (holdsProduct(m_lines.cell(row, SaleLines::Code))) {
-            before << QStringList{QString::number(row),
-                                  m_lines.cell(row, SaleLines::Code).trimmed(),
-                                  m_lines.cell(row, SaleLines::Name).trimmed()};
-        }
-    }
-    SaleDocumentHeader stored = storedHeader();
+    const SaleRecord sale = saleRecord();
     SaveResult result;
     try {
-        result = SaleDocumentWriter(m_db, m_station)
-                     .SaveSaleDocument(stored, m_lines, QDateTime::currentDateTime());
-    } catch (const DbError& e) {
-        logSale(QStringLiteral("not saved"), e.message());
-        m_messages.error(e.message());
-        return std::nullopt;
-    } catch (const SaleDocumentError& e) {
+        result = SaleDocumentWriter(m_db, m_station).SaveSaleDocument(sale, QDateTime::currentDateTime());
+    } catch (const CoreError& e) {
         logSale(QStringLiteral("not saved"), e.message());
         m_messages.error(e.message());
         return std::nullopt;
@@ -264,15 +254,15 @@ std::optional<double> SaleDocument::SaveSaleDocument() {
     // Another till may have taken the number first: the document carries the one it is
     // stored under.
     m_header.number = result.number;
+    for (const int row : result.leftOutRows) {
+        m_lines.change(row, [](SaleLine& line) { line.drop(); });
+    }
     ReloadOpenDocuments();
     m_openDocuments.last();
     m_grid.setCellEditing(false);
     setEntryMode(EntryMode::Viewing);
     m_view.SetInputsEnabled(false);
-    if (m_header.member.discount.trimmed().isEmpty()) {
-        m_header.member.discount = QStringLiteral("0");
-    }
-    const QStringList dropped = droppedProducts(before, result.droppedRows);
+    const QStringList dropped = droppedProducts(sale, result.droppedRows);
     if (result.outcome == SaveOutcome::Emptied) {
         m_messages.show(kDroppedLines + u'\n' + dropped.join(u'\n') + u'\n' + kNothingStored);
         newDocument();
@@ -287,30 +277,28 @@ std::optional<double> SaleDocument::SaveSaleDocument() {
 }
 
 // The product lines the save left out, as "row code name", from what they held before.
-QStringList SaleDocument::droppedProducts(const QList<QStringList>& before,
-                                          const QVector<int>& droppedRows) {
+QStringList SaleDocument::droppedProducts(const SaleRecord& sale, const QVector<int>& droppedRows) {
     QStringList dropped;
-    for (const QStringList& line : before) {
-        if (droppedRows.contains(line[0].toInt())) {
-            dropped << kDroppedLine.arg(line[0], line[1], line[2]);
-        }
+    for (const int row : droppedRows) {
+        const SaleLine& line = sale.lines[row - 1];
+        dropped << kDroppedLine.arg(QString::number(row), line.code.trimmed(), line.name.trimmed());
     }
     return dropped;
 }
 
 void SaleDocument::settleSavedDocument() {
     SettlementInputs inputs;
-    inputs.dueText = num::general(m_grid.grandTotal());
+    inputs.due = m_grid.grandTotal();
     inputs.SettlementDocNo = m_header.number.trimmed();
     inputs.account = m_payDestination;
     if (m_header.member.on) {
         inputs.cardNo = m_header.member.cardNo.trimmed();
     }
     inputs.displayEnabled = m_grid.displayOn();
-    const SaleDocumentHeader stored = storedHeader();
-    const auto book = [this, stored](const SettlementRequest& request) {
+    const SaleRecord sale = saleRecord();
+    const auto book = [this, sale](const SettlementRequest& request) {
         return CompletedSale(m_db, m_station.shortDateFormat)
-            .complete(stored, m_lines, request, QDateTime::currentDateTime());
+            .complete(sale, request, QDateTime::currentDateTime());
     };
     const std::optional<SettlementOutcome> settled = m_view.runSettlementDialog(inputs, book);
     if (!settled) {
@@ -322,7 +310,7 @@ void SaleDocument::settleSavedDocument() {
     setEntryMode(EntryMode::Viewing);
     ReloadOpenDocuments();
     newDocument();
-    m_view.showPayment(settled->paidText, settled->changeText);
+    m_view.showPayment(settled->paidText, num::general(settled->change));
 }
 
 // The sale stays an open document and comes back in entry mode: the very document saved, also
@@ -332,10 +320,7 @@ void SaleDocument::settleSavedDocument() {
 // taken up again as it stands.
 void SaleDocument::reopenSavedDocument(const QString& number) {
     bool open = false;
-    try {
-        open = m_openDocuments.bringIn(number);
-    } catch (const DbError& e) {
-        m_messages.error(e.message());
+    if (!reported([&] { open = m_openDocuments.bringIn(number); })) {
         reopenInPlace();
         return;
     }
@@ -369,23 +354,15 @@ void SaleDocument::stepThroughUnitColumn() {
 // The member
 
 bool SaleDocument::LookupMemberCard() {
-    try {
-        return m_member.LookupMemberCard();
-    } catch (const DbError& e) {
-        m_messages.error(e.message());
-        return false;
-    }
+    bool found = false;
+    return reported([&] { found = m_member.LookupMemberCard(); }) && found;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Open documents
 
 void SaleDocument::ReloadOpenDocuments() {
-    try {
-        m_openDocuments.reload();
-    } catch (const DbError& e) {
-        m_messages.error(e.message());
-    }
+    reported([&] { m_openDocuments.reload(); });
 }
 
 void SaleDocument::previous() {
@@ -418,11 +395,7 @@ void SaleDocument::reopenOrStartNew() {
 // start.
 void SaleDocument::GoToOpenDocument(OpenDocumentKind kind) {
     if (kind == OpenDocumentKind::Recall) {
-        try {
-            m_openDocuments.selectRecalled();
-        } catch (const DbError& e) {
-            m_messages.error(e.message());
-        }
+        reported([&] { m_openDocuments.selectRecalled(); });
     }
     setEntryMode(EntryMode::Viewing);
     if (m_openDocuments.isEmpty()) {
@@ -457,16 +430,13 @@ bool SaleDocument::LoadDocumentToGrid() {
         return false;
     }
     showStoredHeader(*document);
-    QList<QStringList> stored;
-    try {
-        stored = OpenDocuments(m_db).lines(document->number);
-    } catch (const DbError& e) {
-        m_messages.error(e.message());
+    QVector<SaleLine> stored;
+    if (!reported([&] { stored = OpenDocuments(m_db).lines(document->number); })) {
         m_view.showGrandTotal(QString());
         return false;
     }
     m_grid.ClearLines();
-    OpenDocuments::fillGrid(m_lines, stored);
+    m_lines.setLines(stored);
     m_grid.placeCursor(m_grid.CurCol(), 1);
     m_grid.RecalcLines();
     return true;
@@ -521,10 +491,7 @@ void SaleDocument::recall() {
     if (!mayDiscard(kRecallQuestion)) {
         return;
     }
-    try {
-        HeldOrders::of(m_db, m_operatorName);
-    } catch (const DbError& e) {
-        m_messages.error(e.message());
+    if (!reported([&] { HeldOrders::of(m_db, m_operatorName); })) {
         return;
     }
     GoToOpenDocument(OpenDocumentKind::Recall);
@@ -565,16 +532,12 @@ bool SaleDocument::deleteStored(const QString& number) {
     if (m_editMode == DocEditMode::New && m_entryMode == EntryMode::Entering) {
         return true;
     }
-    try {
+    return reported([&] {
         if (OpenDocumentDeletion::deleteOpenDocument(m_db, number) ==
             DeleteOutcome::ApprovedElsewhere) {
             m_messages.show(kVoidApprovedElsewhere);
         }
-    } catch (const DbError& e) {
-        m_messages.error(e.message());
-        return false;
-    }
-    return true;
+    });
 }
 
 // One line of the log for what became of the sale on the screen: its number, total and the
@@ -604,28 +567,12 @@ bool SaleDocument::mayDiscard(const QString& question) {
 
 // ---------------------------------------------------------------------------------------------
 
-SaleDocumentHeader SaleDocument::storedHeader() const {
-    SaleDocumentHeader stored;
-    stored.number = m_header.number;
-    stored.cardNo = m_header.member.cardNo;
-    stored.memberName = m_header.member.name;
-    stored.memberLevel = m_header.member.level;
-    stored.memberDiscount = m_header.member.discount;
-    stored.warehouseBox = m_header.warehouseBox;
-    stored.account = m_header.account;
-    stored.quantityTotal = num::general(m_header.quantityTotal);
-    stored.totalText = num::general(m_grid.grandTotal());
-    stored.hiddenAmount = num::general(m_header.received);
-    stored.date = m_header.started.date().toString(kDateForm);
-    stored.time = m_header.started.time().toString(kTimeForm);
-    stored.operatorName = m_header.operatorName;
-    stored.salesperson = m_header.salesperson;
-    stored.summary = m_header.summary;
-    stored.remark = m_header.remark;
-    stored.invoice = m_header.invoice;
-    stored.docEditMode = m_editMode == DocEditMode::New ? QStringLiteral("0") : QStringLiteral("1");
-    stored.posWarehouse = m_posWarehouse;
-    stored.signedOnName = m_operatorName;
-    stored.signedOnNo = m_operatorNo;
-    return stored;
+SaleRecord SaleDocument::saleRecord() const {
+    SaleRecord sale;
+    sale.header = m_header;
+    sale.lines = m_lines.all();
+    sale.total = m_grid.grandTotal();
+    sale.reopened = m_editMode == DocEditMode::Reopened;
+    sale.till = {m_posWarehouse, m_operatorNo, m_operatorName};
+    return sale;
 }

@@ -1,6 +1,6 @@
 #include "salebench.h"
 
-#include "documents/salelines.h"
+#include "salemodel/salelines.h"
 #include "platform/numbers.h"
 
 #include <memory>
@@ -108,16 +108,15 @@ protected:
     }
 
     void sell(const QList<QStringList>& rows) {
-        SaleLines lines;
-        SaleBench::setLines(lines, rows);
+        SaleRecord sale = bench->newSale();
+        SaleBench::setLines(sale, rows);
         double total = 0;
         for (const QStringList& row : rows) {
             total = num::add(total, num::parse(row.value(5)).value_or(0));
         }
-        SaleDocumentHeader header = bench->newHeader();
-        header.totalText = num::general(total);
-        if (bench->save(header, lines).outcome == SaveOutcome::Saved) {
-            bench->complete(header, lines, SaleBench::cash(header));
+        sale.total = total;
+        if (bench->save(sale).outcome == SaveOutcome::Saved) {
+            bench->complete(sale, SaleBench::cash(sale));
         }
     }
 

@@ -1,7 +1,7 @@
 #include "salebench.h"
 
 #include "data/database.h"
-#include "documents/salelines.h"
+#include "salemodel/salelines.h"
 
 #include <memory>
 
@@ -31,13 +31,12 @@ TEST_P(SaleApprovalFallbackTest, AFailingStockTotalIsSkippedAndTheRestIsBookedOn
     bench->fixture.seed(
         QStringLiteral("DROP TABLE 库存2;\nCREATE TABLE 库存2 (编码 varchar(40));\n"
                        "INSERT INTO 库存2 (编码) VALUES ('P02');\n"));
-    SaleLines lines;
-    SaleDocumentHeader header = bench->newHeader();
-    header.totalText = QStringLiteral("16.5");
-    SaleBench::setLines(lines, {{"P02", "个", "2", "1.00", "5.50", "11.00", "面包", ""},
+    SaleRecord sale = bench->newSale();
+    sale.total = 16.5;
+    SaleBench::setLines(sale, {{"P02", "个", "2", "1.00", "5.50", "11.00", "面包", ""},
                                 {"P02", "个", "1", "1.00", "5.50", "5.50", "面包", ""}});
-    bench->save(header, lines);
-    bench->complete(header, lines, SaleBench::cash(header));
+    bench->save(sale);
+    bench->complete(sale, SaleBench::cash(sale));
 
     const QList<QStringList> bookedOnce = {
         {"P01", "100", "120"}, {"P02", "47", "141"}, {"P20", "100", "150"}};
