@@ -1,5 +1,6 @@
 #include "platform/profilefile.h"
 #include "platform/gbk.h"
+#include "support/recordinglog.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,8 +117,9 @@ TEST_F(ProfileFileTest, AByteOrderMarkBeforeTheFirstSectionIsPassedOver) {
 }
 
 // A file of two-byte units (saved as "Unicode") is no file of these settings: it reads as
-// missing keys and is never written over with GBK lines.
+// missing keys, the log says so once, and it is never written over with GBK lines.
 TEST_F(ProfileFileTest, AUtf16FileIsUnreadableAndLeftAlone) {
+    RecordingLog log;
     const QString text = QStringLiteral("[a]\r\nk=1\r\n");
     const QByteArray utf16le =
         QByteArray("\xFF\xFE") +
@@ -133,6 +135,8 @@ TEST_F(ProfileFileTest, AUtf16FileIsUnreadableAndLeftAlone) {
         EXPECT_EQ(error, "Unable to write to " + path() + ": the file cannot be read");
         EXPECT_EQ(readBytes(path()), bytes);
     }
+    ASSERT_EQ(log.errors().size(), 1);
+    EXPECT_TRUE(log.errors().first().contains(path())) << log.errors().first().toStdString();
 }
 
 TEST_F(ProfileFileTest, MissingFileGivesTheDefault) {
