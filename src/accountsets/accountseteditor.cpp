@@ -49,11 +49,6 @@ bool removeFile(const QString& path) {
 // database in the same folder, they would be replayed into the fresh copy.
 const char* const kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 
-qint64 sizeOf(const QString& path) {
-    const QFileInfo info(path);
-    return info.exists() ? info.size() : 0;
-}
-
 bool sameBytes(const QString& a, const QString& b) {
     QFile first(a);
     QFile second(b);
@@ -77,7 +72,8 @@ bool holdsData(const QString& target, const QString& templateFile) {
     if (!database.isFile() || database.size() == 0) {
         return false;
     }
-    return sizeOf(target + QStringLiteral("-wal")) > 0 || !sameBytes(target, templateFile);
+    return QFileInfo(target + QStringLiteral("-wal")).size() > 0 ||
+           !sameBytes(target, templateFile);
 }
 
 bool removeDatabaseFiles(const QString& target) {
