@@ -25,15 +25,15 @@
 template <typename T>
 std::shared_ptr<bool> whenModalShows(std::function<void(T*)> answer) {
     auto answered = std::make_shared<bool>(false);
+    // Each try holds the one after it only while it is queued: a function that held itself
+    // would never be freed.
     auto attempt = std::make_shared<std::function<void(int)>>();
-    *attempt = [answer, answered, attempt](int triesLeft) {
-        QTimer::singleShot(0, qApp, [answer, answered, attempt, triesLeft] {
+    *attempt = [answer, answered, next = std::weak_ptr(attempt)](int triesLeft) {
+        QTimer::singleShot(0, qApp, [answer, answered, self = next.lock(), triesLeft] {
             auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
             if (!dialog) {
                 if (triesLeft > 0) {
-                    (*attempt)(triesLeft - 1);
-                } else {
-                    *attempt = nullptr;
+                    (*self)(triesLeft - 1);
                 }
                 return;
             }
@@ -43,7 +43,6 @@ std::shared_ptr<bool> whenModalShows(std::function<void(T*)> answer) {
                 ADD_FAILURE() << "the dialog stayed open: " << dialog->objectName().toStdString();
                 dialog->reject();
             }
-            *attempt = nullptr;
         });
     };
     (*attempt)(500);
