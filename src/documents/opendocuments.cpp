@@ -2,8 +2,8 @@
 
 #include "data/database.h"
 #include "data/storedvalues.h"
-#include "salemodel/salelines.h"
 #include "platform/numbers.h"
+#include "salemodel/salelines.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -111,9 +111,8 @@ QByteArray ReceiptFile::itemLine(const QString& name, const QString& unit, doubl
 
 QByteArray ReceiptFile::closingLines(double total, std::optional<double> discount) {
     const QString discountText = discount ? num::fixed(*discount, 2) : QStringLiteral("0");
-    return line(kSeparator) +
-           line(gbk::encode(QStringLiteral("合计金额:")) +
-                rightAligned(gbk::encode(num::general(total)), 4) +
-                gbk::encode(QStringLiteral("    折扣:")) +
-                rightAligned(gbk::encode(discountText), 4));
+    return line(kSeparator) + line(gbk::encode(QStringLiteral("合计金额:")) +
+                                   rightAligned(gbk::encode(num::general(total)), 4) +
+                                   gbk::encode(QStringLiteral("    折扣:")) +
+                                   rightAligned(gbk::encode(discountText), 4));
 }

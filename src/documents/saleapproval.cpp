@@ -12,10 +12,10 @@
 #include "documents/productrecord.h"
 #include "documents/productstock.h"
 #include "documents/saledocumenterror.h"
-#include "salemodel/salerecord.h"
 #include "documents/stampedcodeclaim.h"
 #include "documents/stockupdates.h"
 #include "platform/numbers.h"
+#include "salemodel/salerecord.h"
 
 #include <QMap>
 
@@ -204,10 +204,12 @@ bool SaleApproval::readable(const QString& table) {
     if (!booksStock(table)) {
         return false;
     }
-    return underSavepoint(m_db, [&] {
-               return m_db.exists(QStringLiteral("select 数量,编码 from %1 where 1=0")
-                                      .arg(SqlDialect::quoteIdentifier(table)));
-           })
+    return underSavepoint(
+               m_db,
+               [&] {
+                   return m_db.exists(QStringLiteral("select 数量,编码 from %1 where 1=0")
+                                          .arg(SqlDialect::quoteIdentifier(table)));
+               })
         .has_value();
 }
 
@@ -333,8 +335,9 @@ void SaleApproval::bookStockTotals(const QString& code, const QString& warehouse
 // aborting the sale's transaction).
 std::optional<ProductStock::StockRow> SaleApproval::stockRow(const QString& code,
                                                              const QString& warehouse) {
-    const auto rows = isolated(
-        [&] { return m_db.rows(QStringLiteral("select 货位,数量 from 库存 where 编码=?"), {code}); });
+    const auto rows = isolated([&] {
+        return m_db.rows(QStringLiteral("select 货位,数量 from 库存 where 编码=?"), {code});
+    });
     if (!rows) {
         return std::nullopt;
     }
@@ -373,8 +376,10 @@ TableRow SaleApproval::receivableRow(const SaleRecord& sale) {
     const SaleHeader& header = sale.header;
     const QString date = m_db.dialect().dateParam();
     const QString code =
-        StampedCodeClaim::claim(m_db, QStringLiteral("YS"), m_shortDateFormat, m_now,
-                                QStringLiteral("销售应收款表"), QStringLiteral("应收款编码"));
+        !sale.codes.receivable.isEmpty()
+            ? sale.codes.receivable
+            : StampedCodeClaim::claim(m_db, QStringLiteral("YS"), m_shortDateFormat, m_now,
+                                      QStringLiteral("销售应收款表"), QStringLiteral("应收款编码"));
     return TableRow(QStringLiteral("销售应收款表"))
         .set(QStringLiteral("订单号"), stored::trimmed(header.member.cardNo))
         .set(QStringLiteral("处理单据"), stored::trimmed(header.number))

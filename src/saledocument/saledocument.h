@@ -1,13 +1,13 @@
 #pragma once
 
 #include "documents/documentstation.h"
-#include "salemodel/salelines.h"
 #include "sale/membercards.h"
 #include "sale/memberdiscount.h"
 #include "sale/salegridcontroller.h"
 #include "saledocument/documentmodes.h"
 #include "saledocument/opendocumentlist.h"
 #include "salemodel/saleheader.h"
+#include "salemodel/salelines.h"
 
 #include <QString>
 #include <QVector>
@@ -105,7 +105,9 @@ private:
     static QStringList droppedProducts(const SaleRecord& sale, const QVector<int>& droppedRows);
     template <typename Step>
     bool reported(Step step);
-    void settleSavedDocument();
+    bool dropLinesOffSale();
+    void settle();
+    void keepForChange();
     void reopenSavedDocument(const QString& number);
     void reopenInPlace();
     void GoToOpenDocument(OpenDocumentKind kind);

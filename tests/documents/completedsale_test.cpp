@@ -1,4 +1,4 @@
-#include "salebench.h"
+#include "support/salebench.h"
 
 #include "data/database.h"
 #include "documents/opendocumentdeletion.h"
@@ -13,16 +13,8 @@ namespace {
 
 const QString kNumber = SaleBench::kNumber;
 
-class CompletedSaleTest : public EngineTest {
+class CompletedSaleTest : public SaleBenchTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        bench = std::make_unique<SaleBench>(engine());
-    }
-
     // Saves a new document of these lines with this total, as the checkout does.
     SaleRecord saved(double total, const QList<QStringList>& rows) {
         SaleRecord sale = bench->newSale();
@@ -62,8 +54,6 @@ protected:
             .value(0)
             .value(0);
     }
-
-    std::unique_ptr<SaleBench> bench;
 };
 
 TEST_P(CompletedSaleTest, CashSettlementBooksTheDueAmountNotThePaidOne) {

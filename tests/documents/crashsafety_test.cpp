@@ -1,4 +1,4 @@
-#include "salebench.h"
+#include "support/salebench.h"
 
 #include "data/database.h"
 #include "documents/completedsale.h"
@@ -161,16 +161,14 @@ void storeSale(ProgramFolderFixture& fixture) {
 }
 
 TEST_F(CrashSafetyTest, SaveOfANewDocumentIsWholeOrAbsent) {
-    expectBeforeOrWhole([](Database& db, const DocumentStation& station) {
-        saveSale(db, station, false, kSale);
-    });
+    expectBeforeOrWhole(
+        [](Database& db, const DocumentStation& station) { saveSale(db, station, false, kSale); });
 }
 
 TEST_F(CrashSafetyTest, SaveOfAReopenedDocumentNeverLosesTheStoredOne) {
     storeSale(fixture);
     expectBeforeOrWhole([](Database& db, const DocumentStation& station) {
-        saveSale(db, station, true,
-                 {{"P02", "个", "3", "1.00", "5.50", "16.50", "面包", ""}});
+        saveSale(db, station, true, {{"P02", "个", "3", "1.00", "5.50", "16.50", "面包", ""}});
     });
 }
 
@@ -182,8 +180,7 @@ TEST_F(CrashSafetyTest, CompletedSaleIsWholeOrAbsent) {
         SettlementRequest request = SaleBench::cash(sale);
         request.cardPayment = true;
         request.cardNo = sale.header.member.cardNo;
-        CompletedSale(db, station.shortDateFormat)
-            .complete(sale, request, SaleBench::now());
+        CompletedSale(db, station.shortDateFormat).complete(sale, request, SaleBench::now());
     });
 }
 

@@ -1,4 +1,4 @@
-#include "salebench.h"
+#include "support/salebench.h"
 
 #include "data/database.h"
 #include "documents/heldorders.h"
@@ -12,16 +12,8 @@ namespace {
 
 const QString kNumber = SaleBench::kNumber;
 
-class OpenDocumentsTest : public EngineTest {
+class OpenDocumentsTest : public SaleBenchTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        bench = std::make_unique<SaleBench>(engine());
-    }
-
     // Holds a sale of `count` lines of bread under `number` for `operatorName`, started and
     // saved at hh:mm:ss.
     void hold(const QString& number, const QString& operatorName, const QTime& at, int count = 2) {
@@ -43,8 +35,6 @@ protected:
         return bench->rows(QStringLiteral("select 审核标志 from 销售主 where 单号=?"), {number}) +
                bench->rows(QStringLiteral("select 编码 from 销售子 where 单号=?"), {number});
     }
-
-    std::unique_ptr<SaleBench> bench;
 };
 
 TEST_P(OpenDocumentsTest, HeldOrdersAreTheOperatorsOpenFrontDeskDocumentsByTime) {

@@ -1,10 +1,10 @@
-#include "salebench.h"
+#include "support/salebench.h"
 
 #include "documents/paymentnote.h"
 #include "documents/receiptfile.h"
-#include "salemodel/salelines.h"
 #include "documents/settlementamounts.h"
 #include "platform/gbk.h"
+#include "salemodel/salelines.h"
 #include "settings/possettings.h"
 
 #include "platform/numbers.h"
@@ -135,17 +135,7 @@ TEST(SettlementArithmetic, ChangeIsShownInItsShortestDecimalForm) {
     }
 }
 
-class ReceiptFileTest : public EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        bench = std::make_unique<SaleBench>(engine());
-    }
-    std::unique_ptr<SaleBench> bench;
-};
+class ReceiptFileTest : public SaleBenchTest {};
 
 TEST_P(ReceiptFileTest, SaveWritesTheStoredLinesInGbk) {
     bench->writeSetting(posset::kFooter2, QStringLiteral("演示商店甲"));
@@ -171,7 +161,8 @@ TEST_P(ReceiptFileTest, SaveWritesTheStoredLinesInGbk) {
                     "-------------------------------\r\n"
                     // the retired line is neither printed nor counted in the total
                     "合计金额:   7    折扣:   0\r\n"));
-    EXPECT_EQ(bench->lines(SaleBench::kNumber).value(1).value(7), "0") << "an empty amount is stored as 0";
+    EXPECT_EQ(bench->lines(SaleBench::kNumber).value(1).value(7), "0")
+        << "an empty amount is stored as 0";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReceiptFileTest, kAllEngines, engineName);

@@ -1,4 +1,4 @@
-#include "salebench.h"
+#include "support/salebench.h"
 
 #include "data/database.h"
 #include "salemodel/salelines.h"
@@ -9,21 +9,11 @@ namespace {
 
 // The stock bookings that may fail on their own are tried together and, when one fails,
 // booked again one by one: the failing one is skipped, every other one lands once.
-class SaleApprovalFallbackTest : public EngineTest {
+class SaleApprovalFallbackTest : public SaleBenchTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        bench = std::make_unique<SaleBench>(engine());
-    }
-
     QList<QStringList> table(const QString& name) {
         return bench->rows(QStringLiteral("select 编码,数量,金额 from %1 order by 编码").arg(name));
     }
-
-    std::unique_ptr<SaleBench> bench;
 };
 
 TEST_P(SaleApprovalFallbackTest, AFailingStockTotalIsSkippedAndTheRestIsBookedOnce) {
@@ -34,7 +24,7 @@ TEST_P(SaleApprovalFallbackTest, AFailingStockTotalIsSkippedAndTheRestIsBookedOn
     SaleRecord sale = bench->newSale();
     sale.total = 16.5;
     SaleBench::setLines(sale, {{"P02", "个", "2", "1.00", "5.50", "11.00", "面包", ""},
-                                {"P02", "个", "1", "1.00", "5.50", "5.50", "面包", ""}});
+                               {"P02", "个", "1", "1.00", "5.50", "5.50", "面包", ""}});
     bench->save(sale);
     bench->complete(sale, SaleBench::cash(sale));
 

@@ -1,4 +1,4 @@
-#include "salebench.h"
+#include "support/salebench.h"
 
 #include "data/database.h"
 #include "data/dberror.h"
@@ -12,16 +12,8 @@ namespace {
 
 const QString kNumber = SaleBench::kNumber;
 
-class SaveSaleDocumentTest : public EngineTest {
+class SaveSaleDocumentTest : public SaleBenchTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        bench = std::make_unique<SaleBench>(engine());
-    }
-
     // The example sale: two lines in the base unit, 2 x 3.50 and 1 x 5.50.
     SaleRecord exampleSale() {
         SaleRecord sale = bench->newSale();
@@ -55,8 +47,6 @@ protected:
         contents.sort();
         return contents;
     }
-
-    std::unique_ptr<SaleBench> bench;
 };
 
 TEST_P(SaveSaleDocumentTest, ExampleSaleStoresHeaderLinesAndLogAsTheBackOfficeReadsThem) {
@@ -89,10 +79,10 @@ TEST_P(SaveSaleDocumentTest, PackUnitsAreStoredInBaseUnits) {
     // 件 is P20's 大包装 of 24; 箱 is P01's of 24; 打 is the 12 written in P30's 单位 "瓶*12",
     // whose first two bytes 瓶 are the base unit itself.
     SaleBench::setLines(sale, {{"P20", "件", "2", "1.00", "72.00", "144.00", "可乐", ""},
-                                {"P01", "箱", "1.5", "1.00", "84.00", "126.00", "矿泉水", ""},
-                                {"P30", "打", "2", "1.00", "48.00", "96.00", "啤酒", ""},
-                                {"P30", "瓶", "3", "1.00", "4.00", "12.00", "啤酒", ""},
-                                {"P02", "个", "-1", "1.00", "5.50", "-5.50", "面包", "退货"}});
+                               {"P01", "箱", "1.5", "1.00", "84.00", "126.00", "矿泉水", ""},
+                               {"P30", "打", "2", "1.00", "48.00", "96.00", "啤酒", ""},
+                               {"P30", "瓶", "3", "1.00", "4.00", "12.00", "啤酒", ""},
+                               {"P02", "个", "-1", "1.00", "5.50", "-5.50", "面包", "退货"}});
     bench->save(sale);
     EXPECT_EQ(bench->rows(QStringLiteral("select 编码,单位,大单位,数量,件数量,金额,备注,客户编码"
                                          " from 销售子 where 单号=? order by 序号"),
@@ -314,7 +304,8 @@ TEST_P(SaveSaleDocumentTest, BusyDatabaseStoresNothingAndKeepsTheSale) {
         EXPECT_EQ(e.kind(), DbError::Kind::Busy);
         EXPECT_TRUE(e.message().contains(QStringLiteral("数据库正忙")));
     }
-    EXPECT_EQ(SaleBench::shown(sale, 3)[SaleLines::Code - 1], "") << "the input line is left as it was";
+    EXPECT_EQ(SaleBench::shown(sale, 3)[SaleLines::Code - 1], "")
+        << "the input line is left as it was";
     EXPECT_EQ(sale.header.number, kNumber);
     holder->rollback();
     EXPECT_EQ(bench->save(sale).outcome, SaveOutcome::Saved);

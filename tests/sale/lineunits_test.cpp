@@ -67,7 +67,7 @@ TEST_P(LineUnitsTest, DiscountKeepsAPositiveFactorOrTakesTheMembers) {
         std::optional<double> member;
         const char* after;
     } cases[] = {
-        {"0.9", std::nullopt, "0.90"}, {"", std::nullopt, "1.00"},  {"0", std::nullopt, "1.00"},
+        {"0.9", std::nullopt, "0.90"},  {"", std::nullopt, "1.00"},   {"0", std::nullopt, "1.00"},
         {"0.00", std::nullopt, "1.00"}, {"-1", std::nullopt, "1.00"}, {"0.9", 0.85, "0.85"},
     };
     for (const auto& c : cases) {

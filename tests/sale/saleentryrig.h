@@ -1,11 +1,11 @@
 #pragma once
 
 #include "data/tdata.h"
-#include "salemodel/salelines.h"
 #include "sale/codeentry.h"
 #include "sale/productqueries.h"
 #include "sale/salegridcontroller.h"
 #include "sale/saletestdata.h"
+#include "salemodel/salelines.h"
 #include "support/engines.h"
 #include "support/programfolderfixture.h"
 #include "support/salelinecells.h"

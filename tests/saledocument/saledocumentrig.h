@@ -50,8 +50,8 @@ public:
         request.account = inputs.account;
         try {
             const SettlementBooked booked = book(request);
-            return SettlementOutcome{booked.receiptCode, booked.payDestination, request.paid,
-                                     *paid, SettlementAmounts::change(inputs.due, request.paid)};
+            return SettlementOutcome{booked.receiptCode, booked.payDestination, request.paid, *paid,
+                                     SettlementAmounts::change(inputs.due, request.paid)};
         } catch (const CoreError& e) {
             refusals << e.message();
         }

@@ -5,8 +5,8 @@
 #include "data/rowbatches.h"
 #include "data/sqldialect.h"
 #include "data/transactionguard.h"
-#include "salemodel/salelines.h"
 #include "platform/numbers.h"
+#include "salemodel/salelines.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

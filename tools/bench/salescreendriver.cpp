@@ -1,9 +1,9 @@
 #include "salescreendriver.h"
 
-#include "salemodel/salelines.h"
 #include "paintcounter.h"
 #include "platform/appcontext.h"
 #include "platform/program.h"
+#include "salemodel/salelines.h"
 #include "ui/documents/tfrm_xjshouk.h"
 #include "ui/operators/tfrmuserlogin.h"
 #include "ui/sale/tfrm_sell_pos.h"

@@ -138,7 +138,8 @@ void TillRun::sell(Database& db, int sale) {
     int statements = 0;
     const bool stored = withRetries(sale, "save", [&] {
         statementCount = 0;
-        saved = SaleDocumentWriter(db, station).SaveSaleDocument(record, QDateTime::currentDateTime());
+        saved =
+            SaleDocumentWriter(db, station).SaveSaleDocument(record, QDateTime::currentDateTime());
         statements = statementCount;
     });
     if (!stored) {

@@ -5,13 +5,13 @@
 #include "common/searchtext.h"
 #include "data/dberror.h"
 #include "data/tdata.h"
-#include "salemodel/salelines.h"
 #include "platform/appcontext.h"
 #include "platform/messages.h"
 #include "sale/pickimport.h"
 #include "sale/salegridcontroller.h"
 #include "sale/salescreenactions.h"
 #include "saledocument/saledocument.h"
+#include "salemodel/salelines.h"
 #include "ui/catalogue/tfrm_spzl.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "ui/sale/salegridview.h"
 
-#include "salemodel/salelines.h"
 #include "sale/salegridcontroller.h"
+#include "salemodel/salelines.h"
 #include "ui/platform/screenscale.h"
 #include "ui/sale/salegriddelegate.h"
 #include "ui/sale/steadyscrollbar.h"

@@ -6,6 +6,7 @@
 #include "data/tdata.h"
 #include "support/engines.h"
 #include "support/programfolderfixture.h"
+#include "support/ui/namedchild.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -53,9 +54,7 @@ protected:
 
     template <typename T>
     T* control(const char* name) const {
-        T* found = form->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
+        return namedChild<T>(form.get(), name);
     }
     QTableView* grid() const { return control<QTableView>("DBGrid1"); }
     QTreeWidget* tree() const { return control<QTreeWidget>("TreeView1"); }

@@ -1,4 +1,5 @@
 #include "ui/documents/tfrm_xjshouk.h"
+#include "support/ui/namedchild.h"
 
 #include "data/database.h"
 #include "data/dberror.h"
@@ -11,17 +12,17 @@
 #include "documents/productrecord.h"
 #include "documents/receiptfile.h"
 #include "documents/saledocumenterror.h"
-#include "salemodel/salerecord.h"
-#include "support/salelinecells.h"
 #include "documents/saledocumentwriter.h"
-#include "salemodel/salelines.h"
 #include "platform/gbk.h"
 #include "platform/numbers.h"
 #include "platform/profilefile.h"
+#include "salemodel/salelines.h"
+#include "salemodel/salerecord.h"
 #include "settings/possettings.h"
 #include "support/fifoport.h"
 #include "support/programfolderfixture.h"
 #include "support/pseudoterminal.h"
+#include "support/salelinecells.h"
 #include "support/ui/layoutchecks.h"
 
 #include <QApplication>
@@ -135,9 +136,7 @@ public:
 
     template <typename T>
     T* child(const char* name) {
-        T* found = dialog->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
+        return namedChild<T>(dialog.get(), name);
     }
     QLineEdit* paidBox() { return child<QLineEdit>("Edit2"); }
     QLabel* changeLabel() { return child<QLabel>("Label4"); }
@@ -624,8 +623,7 @@ TEST_P(Tfrm_xjshoukEngineTest, CheckoutCompletesTheSavedSale) {
         in.account = c.account;
         in.cardNo = QStringLiteral("8001");
         rig->open(in, [&](const SettlementRequest& request) {
-            return CompletedSale(db, QStringLiteral("yyyy-MM-dd"))
-                .complete(sale, request, now);
+            return CompletedSale(db, QStringLiteral("yyyy-MM-dd")).complete(sale, request, now);
         });
         rig->cardPayment()->click();
         rig->clickConfirm();

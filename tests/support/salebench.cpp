@@ -1,4 +1,4 @@
-#include "salebench.h"
+#include "support/salebench.h"
 
 #include "data/database.h"
 #include "data/storedvalues.h"

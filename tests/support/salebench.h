@@ -4,6 +4,7 @@
 #include "documents/saledocumentwriter.h"
 #include "documents/settlementrequest.h"
 #include "salemodel/salerecord.h"
+#include "support/engines.h"
 #include "support/programfolderfixture.h"
 
 #include <QDateTime>
@@ -11,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+
+#include <memory>
 
 class Database;
 
@@ -67,4 +70,18 @@ public:
 
 private:
     Database* m_db = nullptr;
+};
+
+// A document test on one engine over the sale bench's shop.
+class SaleBenchTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        bench = std::make_unique<SaleBench>(engine());
+    }
+
+    std::unique_ptr<SaleBench> bench;
 };
