@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts a throw-away PostgreSQL server for the tests on 127.0.0.1 and prints the environment
 # the tests read (FRONTDESK_PG_*). Usage: eval "$(scripts/start-postgres.sh DIR)".
-# Stop it with: pg_ctl -D DIR/data stop (scripts/test.sh does so on exit).
+# Stop it with: scripts/stop-postgres.sh DIR (scripts/test.sh does so on exit).
 set -euo pipefail
 
 root=${1:?folder for the server}

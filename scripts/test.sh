@@ -18,17 +18,8 @@ else
 fi
 
 pgroot=$(mktemp -d /tmp/frontdesk-pg.XXXXXX)
-stop_postgres() {
-    local bin
-    bin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
-    if [ "$(id -u)" -eq 0 ]; then
-        su postgres -s /bin/bash -c "'$bin/pg_ctl' -D '$pgroot/data' -m immediate stop" >/dev/null 2>&1 || true
-    else
-        "$bin/pg_ctl" -D "$pgroot/data" -m immediate stop >/dev/null 2>&1 || true
-    fi
-    rm -rf "$pgroot"
-}
-trap stop_postgres EXIT
+scripts=$(pwd)/scripts
+trap '"$scripts/stop-postgres.sh" "$pgroot"' EXIT
 # Taken apart so that a server that does not start stops the run.
 pgenv=$(scripts/start-postgres.sh "$pgroot")
 eval "$pgenv"

@@ -49,6 +49,33 @@ bool removeFile(const QString& path) {
 // database in the same folder, they would be replayed into the fresh copy.
 const char* const kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 
+bool sameBytes(const QString& a, const QString& b) {
+    QFile first(a);
+    QFile second(b);
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) ||
+        first.size() != second.size()) {
+        return false;
+    }
+    while (!first.atEnd()) {
+        if (first.read(1 << 16) != second.read(1 << 16)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A database left in a new set's folder may be a live set whose catalogue row is gone: only
+// an empty file or an untouched copy of the template (a creation whose catalogue row failed)
+// may be replaced. Committed pages still in the write-ahead log count as data as well.
+bool holdsData(const QString& target, const QString& templateFile) {
+    const QFileInfo database(target);
+    if (!database.isFile() || database.size() == 0) {
+        return false;
+    }
+    return QFileInfo(target + QStringLiteral("-wal")).size() > 0 ||
+           !sameBytes(target, templateFile);
+}
+
 bool removeDatabaseFiles(const QString& target) {
     if (!removeFile(target)) {
         return false;
@@ -98,6 +125,13 @@ AccountSetEditor::Outcome AccountSetEditor::create(const AccountSetRow& values) 
     if (!QFileInfo(source).isFile()) {
         m_context.messages->error(QStringLiteral("原数据库文件不存在！账套创建失败!"));
         return Outcome::Close;
+    }
+    if (holdsData(row.ztadpath + QLatin1String(kDatabaseFile), source)) {
+        m_context.messages->error(
+            QStringLiteral("账套文件夹 %1 中已有数据库 %2，为免覆盖其中的数据，账套未创建。"
+                           "请先将该文件夹移走或改名。")
+                .arg(row.ztadpath, QLatin1String(kDatabaseFile)));
+        return Outcome::StayOpen;
     }
     if (!replaceDatabaseFile(source, row.ztadpath) || !insertRow(row)) {
         m_context.messages->error(QStringLiteral("账套创建失败!"));

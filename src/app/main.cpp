@@ -46,7 +46,11 @@ int main(int argc, char** argv) {
         eventlog::error(QStringLiteral("program"),
                         QStringLiteral("Qt's Chinese texts (qtbase_zh_CN) are not installed"));
     }
-    context.station = StationSettings::load(context.programFolder);
+    QString stationProblem;
+    context.station = StationSettings::load(context.programFolder, &stationProblem);
+    if (!stationProblem.isEmpty()) {
+        messages.error(stationProblem);
+    }
 
     Tztao_frm* selection = nullptr;
     // The account-set screen hands the open business database over to the sale screen, which

@@ -1,5 +1,6 @@
 #include "catalogue/cataloguelisting.h"
 
+#include "common/searchtext.h"
 #include "data/database.h"
 #include "data/textindex.h"
 
@@ -75,12 +76,13 @@ PagedListModel::Column gridColumn(const GridColumn& column) {
     return result;
 }
 
-// A box's condition: contains the box's text, trimmed; an empty box matches every value that
-// is not NULL, as like '%%' does. A box with text is also a term for the substring index.
+// A box's condition: contains the box's text, cleaned and trimmed; an empty box matches every
+// value that is not NULL, as like '%%' does. A box with text is also a term for the substring
+// index.
 void addContains(const SqlDialect& dialect, const QString& field, const QString& box,
                  QStringList& conditions, QVariantList& params, QList<TextTerm>& terms) {
     const QString column = qualified(field);
-    const QString text = box.trimmed();
+    const QString text = searchtext::cleaned(box).trimmed();
     if (text.isEmpty()) {
         conditions << column + QStringLiteral(" IS NOT NULL");
         return;

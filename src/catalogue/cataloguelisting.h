@@ -10,7 +10,8 @@
 
 class Database;
 
-// The five boxes of the catalogue's search bar and its (hidden) warehouse list.
+// The five boxes of the catalogue's search bar and its (hidden) warehouse list. The boxes'
+// texts are cleaned as a search box cleans them (searchtext::cleaned) before they are used.
 struct CatalogueSearch {
     QString code;       // 编 码
     QString quickCode;  // 速记码

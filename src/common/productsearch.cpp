@@ -1,5 +1,7 @@
 #include "common/productsearch.h"
 
+#include "common/searchtext.h"
+
 #include "data/database.h"
 #include "data/textindex.h"
 #include "platform/numbers.h"
@@ -21,8 +23,9 @@ QStringList productfield::searchedColumns() {
             QStringLiteral("备注")};
 }
 
-KeysetQuery productSearchListing(Database& db, const QString& text) {
+KeysetQuery productSearchListing(Database& db, const QString& typed) {
     const SqlDialect& dialect = db.dialect();
+    const QString text = searchtext::cleaned(typed);
     const QString pattern = QLatin1Char('%') + text.trimmed() + QLatin1Char('%');
     KeysetQuery listing;
     listing.select = productfield::columns();

@@ -36,7 +36,7 @@ QStringList searchedColumns();
 // code or barcode. The text is bound, not escaped: a "%" or "_" the cashier types acts as a
 // wildcard, a backslash is a plain character. Like-matches ignore the case of Latin letters on
 // every engine. Products with the same quick code follow each other by 编码, and those without
-// one come first.
+// one come first. The text is first cleaned as a search box cleans it (searchtext::cleaned).
 //
 // As a listing read a page at a time (the product chooser), each row in productfield order.
 KeysetQuery productSearchListing(Database& db, const QString& text);

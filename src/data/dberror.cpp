@@ -1,5 +1,24 @@
 #include "data/dberror.h"
 
+#include <QList>
+#include <QStringView>
+
+namespace {
+
+// The engine's own sentence, without what follows it: the statement the data layer adds for
+// the log, and PostgreSQL's quote of it ("LINE 1: ...", which shows the values the driver put
+// into the statement). A cashier has no use for statement text.
+QString primaryLine(const QString& engineText) {
+    for (const QStringView line : QStringView(engineText).split(u'\n', Qt::SkipEmptyParts)) {
+        if (!line.trimmed().isEmpty()) {
+            return line.trimmed().toString();
+        }
+    }
+    return engineText.trimmed();
+}
+
+}  // namespace
+
 DbError::DbError(const QString& engineText, Kind kind)
     : CoreError(messageFor(kind, engineText)), m_kind(kind), m_engineText(engineText) {}
 
@@ -28,5 +47,5 @@ QString DbError::messageFor(Kind kind, const QString& engineText) {
         case Kind::Refused:
             break;
     }
-    return engineText;
+    return primaryLine(engineText);
 }

@@ -6,8 +6,9 @@
 
 // A statement the database did not carry out. message() is what the cashier is shown: for a
 // busy or lost database and a clash with another till a sentence in Chinese that says the work
-// was undone and may be tried again; for a statement the database refused, the engine's own
-// text (the general error report). engineText() always holds the engine's text, for a log.
+// was undone and may be tried again; for a statement the database refused, the first line of
+// the engine's own text (the general error report), never the statement's text. engineText()
+// always holds the engine's whole text and the statement, for a log.
 class DbError : public CoreError {
 public:
     enum class Kind {

@@ -3,10 +3,6 @@
 #include "devices/serialport.h"
 #include "platform/eventlog.h"
 
-#include <QFile>
-
-#include <fcntl.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -15,24 +11,23 @@ namespace cashdrawer {
 namespace {
 
 // Silent at the till, but the maintainer finds why the drawer stayed shut.
-void logFailure(const QString& what, const QString& path) {
+void logFailure(const QString& what, const QString& path, const QString& reason) {
     eventlog::error(QStringLiteral("device"),
-                    QStringLiteral("cash drawer: %1 %2: %3")
-                        .arg(what, path, QString::fromLocal8Bit(std::strerror(errno))));
+                    QStringLiteral("cash drawer: %1 %2: %3").arg(what, path, reason));
 }
 
 void writeToDevice(const QString& path, const QByteArray& bytes) {
-    // Never O_CREAT: a port that is not there must not turn into a stray file of its name.
-    // Non-blocking, so that a printer that is off or busy refuses at once instead of
-    // holding the till; the truncation only matters for a file standing in for the port.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_NOCTTY | O_NONBLOCK | O_TRUNC | O_CLOEXEC);
+    // Non-blocking, so that a printer that is off or busy refuses at once instead of holding
+    // the till.
+    QString reason;
+    const int fd = serialport::openForWriting(path, &reason);
     if (fd < 0) {
-        logFailure(QStringLiteral("cannot open"), path);
+        logFailure(QStringLiteral("cannot open"), path, reason);
         return;
     }
     if (!serialport::writeAll(fd, bytes)) {
-        logFailure(QStringLiteral("cannot write to"), path);
+        logFailure(QStringLiteral("cannot write to"), path,
+                   QString::fromLocal8Bit(std::strerror(errno)));
     }
     serialport::close(fd);
 }

@@ -3,7 +3,6 @@
 #include "devices/serialport.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -102,11 +101,8 @@ struct Descriptor {
 };
 
 int openDevice(const QString& path, int baud, QString* error) {
-    const QByteArray name = QFile::encodeName(path);
-    // Never O_CREAT: a printer that is not there must not become a file of its name.
-    int fd = ::open(name.constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    int fd = serialport::openForWriting(path, error);
     if (fd < 0) {
-        *error = systemError();
         return -1;
     }
     if (::isatty(fd)) {

@@ -7,9 +7,12 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+
 #include <cerrno>
+#include <cstring>
 #include <optional>
 
 namespace serialport {
@@ -78,6 +81,29 @@ int openRaw(const QString& path, int baud) {
         return -1;
     }
     ::tcflush(fd, TCIOFLUSH);
+    return fd;
+}
+
+int openForWriting(const QString& path, QString* error) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return -1;
+    }
+    // Asked of the open descriptor, so that nothing can be put in the device's place between
+    // the check and the writes.
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISCHR(status.st_mode) && !S_ISFIFO(status.st_mode)) {
+        *error = QStringLiteral("not a device (a character device or a pipe), left untouched");
+        ::close(fd);
+        return -1;
+    }
     return fd;
 }
 

@@ -18,6 +18,12 @@ namespace serialport {
 // opened, locked or configured.
 int openRaw(const QString& path, int baud);
 
+// Opens a port's device for writing, non-blocking and without creating it. Only a character
+// device (a printer or serial port) or a pipe is taken: a regular file in the port's place would
+// be overwritten, so it is refused, as is anything else. Returns the descriptor, or -1 with
+// `error` saying why.
+int openForWriting(const QString& path, QString* error);
+
 // The speeds openRaw can set, slowest first.
 QList<int> speeds();
 

@@ -40,6 +40,15 @@ bool hasLineBreak(QStringView text) {
     return text.contains(u'\n') || text.contains(u'\r');
 }
 
+const QByteArray kUtf8ByteOrderMark("\xEF\xBB\xBF");
+
+// GBK and UTF-8 text never holds a NUL byte; UTF-16 text (a file saved by an editor in
+// "Unicode") holds one in every Latin letter, or begins with its own byte-order mark.
+bool isSingleByteText(const QByteArray& content) {
+    return !content.contains('\0') && !content.startsWith("\xFF\xFE") &&
+           !content.startsWith("\xFE\xFF");
+}
+
 }  // namespace
 
 IniDocument::IniDocument(Encoding encoding, QStringView commentMarks, QByteArrayView lineEnd)
@@ -57,7 +66,7 @@ IniDocument::LoadResult IniDocument::load(const QString& path) {
         return LoadResult::Unreadable;
     }
     const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    if (file.error() != QFileDevice::NoError || !isSingleByteText(content)) {
         return LoadResult::Unreadable;
     }
     setBytes(content);
@@ -66,22 +75,23 @@ IniDocument::LoadResult IniDocument::load(const QString& path) {
 
 void IniDocument::setBytes(const QByteArray& bytes) {
     m_lines.clear();
-    qsizetype start = 0;
+    // The mark is no part of the first line: decoded as GBK, its last byte and the "[" after
+    // it would read as one character, and the first section would be lost.
+    m_byteOrderMark = bytes.startsWith(kUtf8ByteOrderMark) ? kUtf8ByteOrderMark : QByteArray();
+    qsizetype start = m_byteOrderMark.size();
     while (start < bytes.size()) {
-        const qsizetype newline = bytes.indexOf('\n', start);
-        if (newline < 0) {
-            m_lines.push_back({bytes.mid(start), QByteArray()});
-            break;
+        qsizetype end = start;
+        while (end < bytes.size() && bytes.at(end) != '\n' && bytes.at(end) != '\r') {
+            ++end;
         }
-        const bool crlf = newline > start && bytes.at(newline - 1) == '\r';
-        const qsizetype textEnd = crlf ? newline - 1 : newline;
-        m_lines.push_back({bytes.mid(start, textEnd - start), crlf ? "\r\n" : "\n"});
-        start = newline + 1;
+        const qsizetype endLength = end == bytes.size() ? 0 : (bytes.mid(end, 2) == "\r\n" ? 2 : 1);
+        m_lines.push_back({bytes.mid(start, end - start), bytes.mid(end, endLength)});
+        start = end + endLength;
     }
 }
 
 QByteArray IniDocument::bytes() const {
-    QByteArray out;
+    QByteArray out = m_byteOrderMark;
     for (const Line& line : m_lines) {
         out += line.text;
         out += line.end;
@@ -144,7 +154,7 @@ bool IniDocument::setValue(QStringView section, QStringView key, QStringView val
     return true;
 }
 
-bool IniDocument::save(const QString& path, QFileDevice::Permissions newFilePermissions,
+bool IniDocument::save(const QString& path, QFileDevice::Permissions permissions,
                        QString* error) const {
     const auto fail = [error](const QString& reason) {
         if (error) {
@@ -161,7 +171,9 @@ bool IniDocument::save(const QString& path, QFileDevice::Permissions newFilePerm
     if (!file.open(QIODevice::WriteOnly)) {
         return fail(file.errorString());
     }
-    if (isNew && newFilePermissions && !file.setPermissions(newFilePermissions)) {
+    // Set on the new file before a byte is written and before it takes the old one's place:
+    // a file that was readable by others does not keep a password readable for a moment.
+    if (permissions && !file.setPermissions(permissions)) {
         file.cancelWriting();
         return fail(file.errorString());
     }
@@ -195,9 +207,6 @@ QStringView IniDocument::trimmed(QStringView text) {
 
 IniDocument::Parsed IniDocument::parse(const QString& decoded) const {
     QStringView text = trimmed(decoded);
-    if (!text.isEmpty() && text.front() == QChar::ByteOrderMark) {
-        text = trimmed(text.sliced(1));
-    }
     if (text.isEmpty() || m_commentMarks.contains(text.front())) {
         return {};
     }

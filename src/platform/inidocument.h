@@ -9,9 +9,10 @@
 #include <vector>
 
 // An INI file held as its lines, so that a change rewrites one line and leaves every other
-// byte as it was. Names of sections and keys compare without ASCII case and without the blanks
-// around them; a value is trimmed and loses quotes that wholly enclose it; the first section of
-// a name and the first key of a name in it are the ones read and written.
+// byte as it was. Lines end in CRLF, LF or a lone CR; a file that is not text of one-byte
+// units (UTF-16, a binary file) is unreadable. Names of sections and keys compare without ASCII
+// case and without the blanks around them; a value is trimmed and loses quotes that wholly enclose
+// it; the first section of a name and the first key of a name in it are the ones read and written.
 class IniDocument {
 public:
     enum class Encoding { Gbk, Utf8 };
@@ -31,11 +32,12 @@ public:
     // that a line cannot hold (empty name, line break, "=" in a key, "]" in a section).
     bool setValue(QStringView section, QStringView key, QStringView value);
     // Written atomically: a new file replaces the old in one step, so the old one stays whole
-    // if anything fails. A new file gets `newFilePermissions` when given; an existing one keeps
-    // its own. An existing file that nobody may write is read-only and is not replaced, also
-    // for a user whom permissions do not bind. On failure `error` (when given) says why.
+    // if anything fails. The file gets `permissions` when given (a file that holds passwords,
+    // made its owner's alone at every write, whatever mode it had); otherwise an existing file
+    // keeps its own. An existing file that nobody may write is read-only and is not replaced,
+    // also for a user whom permissions do not bind. On failure `error` (when given) says why.
     bool save(const QString& path,
-              QFileDevice::Permissions newFilePermissions = QFileDevice::Permissions(),
+              QFileDevice::Permissions permissions = QFileDevice::Permissions(),
               QString* error = nullptr) const;
 
     // The value as a line must hold it so that reading gives `value` back: quoted when it has
@@ -47,7 +49,7 @@ public:
 private:
     struct Line {
         QByteArray text;  // without the line end
-        QByteArray end;   // "\r\n", "\n" or "" for a last line without one
+        QByteArray end;   // "\r\n", "\n", "\r" or "" for a last line without one
     };
     enum class Kind { Other, Section, Key };
     struct Parsed {
@@ -66,5 +68,7 @@ private:
     Encoding m_encoding;
     QString m_commentMarks;
     QByteArray m_lineEnd;
+    // A UTF-8 byte-order mark the file began with, kept apart from its first line.
+    QByteArray m_byteOrderMark;
     std::vector<Line> m_lines;
 };

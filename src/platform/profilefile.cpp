@@ -1,7 +1,10 @@
 #include "platform/profilefile.h"
 
+#include "platform/eventlog.h"
 #include "platform/gbk.h"
 #include "platform/inidocument.h"
+
+#include <QSet>
 
 namespace {
 
@@ -14,6 +17,20 @@ IniDocument document() {
     return IniDocument(IniDocument::Encoding::Gbk, u";", "\r\n");
 }
 
+// Every key of a file that cannot be read falls back to its reader's default: the maintainer
+// learns why from the log, once a run for each file rather than at every key.
+void reportUnreadable(const QString& path) {
+    static QSet<QString> reported;
+    if (reported.contains(path)) {
+        return;
+    }
+    reported.insert(path);
+    eventlog::error(QStringLiteral("program"),
+                    QStringLiteral("settings file %1 cannot be read (not GBK text, or not "
+                                   "readable): its keys read as their defaults")
+                        .arg(path));
+}
+
 }  // namespace
 
 ProfileFile::ProfileFile(QString path) : m_path(std::move(path)) {}
@@ -21,7 +38,11 @@ ProfileFile::ProfileFile(QString path) : m_path(std::move(path)) {}
 QString ProfileFile::read(const QString& section, const QString& key,
                           const QString& defaultValue) const {
     IniDocument ini = document();
-    if (ini.load(m_path) != IniDocument::LoadResult::Loaded) {
+    const IniDocument::LoadResult loaded = ini.load(m_path);
+    if (loaded == IniDocument::LoadResult::Unreadable) {
+        reportUnreadable(m_path);
+    }
+    if (loaded != IniDocument::LoadResult::Loaded) {
         return defaultValue;
     }
     const std::optional<QString> value = ini.value(section, key);

@@ -1,9 +1,9 @@
 #include "platform/stationsettings.h"
 
+#include "platform/eventlog.h"
 #include "platform/inidocument.h"
 
 #include <QFile>
-#include <QtDebug>
 
 #include <utility>
 #include <vector>
@@ -49,18 +49,31 @@ QString StationSettings::filePath(const QString& programFolder) {
     return programFolder + QStringLiteral("station.ini");
 }
 
-StationSettings StationSettings::load(const QString& programFolder) {
+StationSettings StationSettings::load(const QString& programFolder, QString* problem) {
     const QString path = filePath(programFolder);
     StationSettings settings;
     IniDocument ini = document();
     switch (ini.load(path)) {
-        case IniDocument::LoadResult::Missing:
-            if (!settings.save(path)) {
-                qWarning("Station settings: cannot create %s", qPrintable(path));
+        case IniDocument::LoadResult::Missing: {
+            QString error;
+            if (!settings.save(path, &error)) {
+                eventlog::error(QStringLiteral("program"),
+                                QStringLiteral("station settings: cannot create: %1").arg(error));
             }
             return settings;
+        }
         case IniDocument::LoadResult::Unreadable:
-            qWarning("Station settings: cannot read %s, using the defaults", qPrintable(path));
+            // Every setting falls back to its default: the maintainer must learn why.
+            eventlog::error(QStringLiteral("program"),
+                            QStringLiteral("station settings: cannot read %1 (not UTF-8 text, "
+                                           "or not readable), using the defaults")
+                                .arg(path));
+            if (problem) {
+                *problem = QStringLiteral(
+                               "无法读取本机设置文件 %1（须为可读的 UTF-8 文本），"
+                               "本次按默认设置运行。")
+                               .arg(path);
+            }
             return settings;
         case IniDocument::LoadResult::Loaded:
             break;

@@ -38,8 +38,10 @@ struct StationSettings {
 
     // The file in use: $FRONTDESK_STATION_INI, else programFolder + "station.ini".
     static QString filePath(const QString& programFolder);
-    // Reads the file; a missing file is created with the defaults (mode 0600).
-    static StationSettings load(const QString& programFolder);
+    // Reads the file; a missing file is created with the defaults (mode 0600). A file that
+    // cannot be read gives the defaults, an entry in the event log and, in `problem` (when
+    // given), a sentence for the maintainer naming the file.
+    static StationSettings load(const QString& programFolder, QString* problem = nullptr);
     // Replaces the file whole, keeping keys it does not know; `error` (when given) says why not.
     bool save(const QString& path, QString* error = nullptr) const;
 

@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,7 +95,7 @@ TEST_F(AccountSetEditorTest, CreateStoresTrimmedRowWithCodeFolderAndFreshDatabas
 
 TEST_F(AccountSetEditorTest, FirstSetOfAnEmptyCatalogueTakesZT001AndTheDemoFolder) {
     catalogue->remove(QStringLiteral("ZT001"));
-    writeFile(fixture.demoFolder() + QStringLiteral("SMDT.db"), "business of an old demo");
+    QFile::remove(fixture.demoFolder() + QStringLiteral("SMDT.db"));
 
     EXPECT_EQ(create(details(QStringLiteral("总店"))), Outcome::Close);
 
@@ -102,17 +105,72 @@ TEST_F(AccountSetEditorTest, FirstSetOfAnEmptyCatalogueTakesZT001AndTheDemoFolde
     expectFreshDatabase(fixture.demoFolder());
 }
 
-TEST_F(AccountSetEditorTest, ReadOnlyDatabaseAndStaleJournalInTheFolderAreReplaced) {
+// What holds no data may go: an empty file, or the untouched copy a creation left when its
+// catalogue row failed, read-only or not, with the stale journal beside it.
+TEST_F(AccountSetEditorTest, AnEmptyOrUntouchedDatabaseInTheFolderIsReplaced) {
     const QString setFolder = folder() + QStringLiteral("ZT002/");
-    ASSERT_TRUE(QDir().mkpath(setFolder));
-    writeFile(setFolder + QStringLiteral("SMDT.db"), "an earlier database");
-    writeFile(setFolder + QStringLiteral("SMDT.db-wal"), "pages of the earlier database");
-    QFile::setPermissions(setFolder + QStringLiteral("SMDT.db"), QFileDevice::ReadOwner);
+    const QString database = setFolder + QStringLiteral("SMDT.db");
+    const std::pair<const char*, QByteArray> leftOvers[] = {
+        {"empty file", QByteArray()},
+        {"copy of the template", bytesOf(templateFile())},
+    };
+    for (const auto& [what, bytes] : leftOvers) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(QDir().mkpath(setFolder));
+        writeFile(database, bytes);
+        writeFile(database + QStringLiteral("-journal"), "pages of an interrupted write");
+        QFile::setPermissions(database, QFileDevice::ReadOwner);
 
-    EXPECT_EQ(create(details(QStringLiteral("分店"))), Outcome::Close);
+        EXPECT_EQ(create(details(QString::fromLatin1(what))), Outcome::Close);
 
-    expectFreshDatabase(setFolder);
-    EXPECT_TRUE(catalogue->findByCode(QStringLiteral("ZT002")));
+        expectFreshDatabase(setFolder);
+        EXPECT_FALSE(QFileInfo::exists(database + QStringLiteral("-journal")));
+        EXPECT_TRUE(catalogue->findByCode(QStringLiteral("ZT002")));
+        catalogue->remove(QStringLiteral("ZT002"));
+    }
+}
+
+// A folder of the next code may hold a live set whose catalogue row is gone: its database is
+// never overwritten. The creation is refused naming the folder, and nothing is stored.
+TEST_F(AccountSetEditorTest, ADatabaseThatHoldsDataIsNeverOverwritten) {
+    const QString setFolder = folder() + QStringLiteral("ZT002/");
+    const QString database = setFolder + QStringLiteral("SMDT.db");
+    const auto withSale = [&] {
+        ASSERT_TRUE(QFile::copy(templateFile(), database));
+        QString error;
+        auto db = Database::openSqlite(database, &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        db->exec(QStringLiteral("INSERT INTO 商品 (编码, 品名) VALUES ('P1', '面包')"));
+    };
+    const auto notADatabase = [&] { writeFile(database, "an earlier database"); };
+    const auto pagesInTheLog = [&] {
+        ASSERT_TRUE(QFile::copy(templateFile(), database));
+        writeFile(database + QStringLiteral("-wal"), "committed pages");
+    };
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"a set with its sales", withSale},
+        {"a file the till cannot read", notADatabase},
+        {"the template with committed pages in its log", pagesInTheLog},
+    };
+    for (const auto& [what, leave] : cases) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(QDir(setFolder).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(setFolder));
+        leave();
+        const QByteArray before = bytesOf(database);
+        const QByteArray logBefore = bytesOf(database + QStringLiteral("-wal"));
+        fixture.messages.clear();
+
+        EXPECT_EQ(create(details(QStringLiteral("分店"))), Outcome::StayOpen);
+
+        EXPECT_EQ(bytesOf(database), before);
+        EXPECT_EQ(bytesOf(database + QStringLiteral("-wal")), logBefore);
+        ASSERT_EQ(fixture.messages.errors.size(), 1);
+        EXPECT_TRUE(fixture.messages.errors.first().contains(setFolder))
+            << fixture.messages.errors.first().toStdString();
+        EXPECT_TRUE(fixture.messages.shown.isEmpty());
+        EXPECT_FALSE(catalogue->findByCode(QStringLiteral("ZT002")));
+    }
 }
 
 TEST_F(AccountSetEditorTest, ReadOnlyTemplateGivesAWritableCopy) {

@@ -108,11 +108,19 @@ TEST_P(CatalogueListingTest, SearchBoxesTakeAnyTextWithoutAnSqlError) {
         QString name;
         int count;
     } cases[] = {
-        {QStringLiteral("O'Brien"), 0},    {QStringLiteral("'; delete from 商品; --"), 0},
+        {QStringLiteral("O'Brien"), 0},
+        {QStringLiteral("'; delete from 商品; --"), 0},
         {QStringLiteral("%"), 7},  // wildcards stay wildcards
-        {QStringLiteral("_"), 7},          {QStringLiteral("橙_"), 1},
-        {QStringLiteral("汁\\"), 0},       {QString(4096, QLatin1Char('x')), 0},
+        {QStringLiteral("_"), 7},
+        {QStringLiteral("橙_"), 1},
+        {QStringLiteral("汁\\"), 0},
+        {QString(4096, QLatin1Char('x')), 0},
         {QString(2048, QChar(0x6C41)), 0},  // 汁 two thousand times
+        // Cleaned and cut as a search box does: a NUL is no character either engine takes,
+        // and fifty thousand "%" made SQLite refuse the pattern.
+        {QString(50000, QLatin1Char('%')), 7},
+        {QStringLiteral("橙") + QChar(0), 1},
+        {QString(1, QChar(0)), 7},
     };
     for (const auto& c : cases) {
         CatalogueSearch boxes;

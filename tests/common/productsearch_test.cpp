@@ -94,6 +94,30 @@ TEST_P(SearchProductsTest, QuoteAndBackslashInTheTextAreJustCharacters) {
     EXPECT_EQ(joined(codes(QString(4096, QLatin1Char('%')))), "0101002|0101001|0201001|0102001");
 }
 
+// Whatever reaches the search (a pasted page, a NUL, a control key's character), it runs: no
+// engine's refusal reaches the cashier. Control characters go, and only the first
+// searchtext::kMaxLength characters count.
+TEST_P(SearchProductsTest, AnyTextIsCleanedAndCutBeforeItIsSearched) {
+    const QString nul(1, QChar(0));
+    const struct {
+        QString text;
+        const char* found;
+    } cases[] = {
+        {QString(50000, QLatin1Char('%')), "0101002|0101001|0201001|0102001"},
+        {QStringLiteral("KKL") + nul, "0101001"},
+        {nul + QStringLiteral("可乐"), "0101002|0101001"},
+        {QStringLiteral("K\tK\x1BL\x7F"), "0101001"},
+        {nul, "0101002|0101001|0201001|0102001"},
+        {QString(63, QLatin1Char('%')) + QStringLiteral("KKL"), "0101002|0101001"},
+        {QStringLiteral("6901234567890") + QString(60000, QLatin1Char('_')), ""},
+    };
+    for (const auto& c : cases) {
+        QStringList found;
+        EXPECT_NO_THROW(found = codes(c.text)) << c.text.left(20).toStdString();
+        EXPECT_EQ(joined(found), c.found) << c.text.left(20).toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SearchProductsTest, kAllEngines, engineName);
 
 }  // namespace

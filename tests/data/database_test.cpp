@@ -4,6 +4,7 @@
 #include "data/transactionguard.h"
 #include "support/emptydatabasetest.h"
 #include "support/engines.h"
+#include "support/recordinglog.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,6 +58,42 @@ TEST_P(DatabaseTest, RefusedStatementThrowsWithTheDriversText) {
     } catch (const DbError& e) {
         EXPECT_FALSE(e.message().trimmed().isEmpty());
     }
+}
+
+// What the cashier is shown of a refused statement is the engine's sentence: the statement's
+// text, and the engine's quote of it, go to the log only.
+TEST_P(DatabaseTest, TheCashierSeesNoStatementTextTheLogDoes) {
+    const QString statements[] = {
+        QStringLiteral("select 不存在的列 from 客户 where 公司名=?"),
+        QStringLiteral("select 编码 from 客户 where 公司名=? order by"),
+    };
+    for (const QString& sql : statements) {
+        RecordingLog log;
+        try {
+            db->exec(sql, {QStringLiteral("searched text")});
+            ADD_FAILURE() << "no error: " << sql.toStdString();
+        } catch (const DbError& e) {
+            EXPECT_FALSE(e.message().trimmed().isEmpty()) << sql.toStdString();
+            for (const QString& hidden :
+                 {sql, QStringLiteral("\n"), QStringLiteral("LINE"), QStringLiteral("where")}) {
+                EXPECT_FALSE(e.message().contains(hidden))
+                    << hidden.toStdString() << " in " << e.message().toStdString();
+            }
+            EXPECT_TRUE(e.engineText().contains(sql)) << e.engineText().toStdString();
+            EXPECT_TRUE(e.engineText().startsWith(e.message())) << e.engineText().toStdString();
+        }
+        EXPECT_TRUE(log.all().contains(sql)) << log.all().toStdString();
+    }
+}
+
+TEST(DbErrorMessage, ARefusalShowsTheFirstLineOfTheEnginesTextOthersTheirSentence) {
+    EXPECT_EQ(DbError(QStringLiteral("no such column: x\nselect x from t")).message(),
+              QStringLiteral("no such column: x"));
+    EXPECT_EQ(DbError(QStringLiteral("\n  会员卡账号余额不足!请充值  ")).message(),
+              QStringLiteral("会员卡账号余额不足!请充值"));
+    EXPECT_EQ(DbError(QStringLiteral("database is locked\nupdate t set a=1"), DbError::Kind::Busy)
+                  .message(),
+              DbError::messageFor(DbError::Kind::Busy, QString()));
 }
 
 TEST_P(DatabaseTest, GuardRollsBackUnlessCommitted) {

@@ -2,6 +2,7 @@
 
 #include "platform/profilefile.h"
 #include "settings/possettings.h"
+#include "support/fifoport.h"
 #include "support/recordinglog.h"
 
 #include <QDir>
@@ -13,15 +14,18 @@
 
 #include <sys/stat.h>
 
+#include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
 const QByteArray kPulse("\x1B\x70\x00\x3C\xFF", 5);
 
-// An account-set folder and eight regular files standing in for the port devices. The
-// working folder is moved into the temporary folder too, so that a port name written as a
-// file name relative to it would show up as a stray file.
+// An account-set folder and eight named pipes standing in for the port devices. The working
+// folder is moved into the temporary folder too, so that a port name written as a file name
+// relative to it would show up as a stray file.
 class CashDrawerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -40,10 +44,18 @@ protected:
     QString accountSetFolder() const { return dir.filePath(QStringLiteral("ZT001")) + '/'; }
 
     QString standIn(const QString& name) {
-        const QString path = dir.filePath(QStringLiteral("dev/") + name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        return path;
+        ports.push_back(std::make_unique<FifoPort>(dir.filePath(QStringLiteral("dev/") + name)));
+        EXPECT_TRUE(ports.back()->isOpen());
+        return ports.back()->path();
+    }
+
+    // What each stand-in received since the last look, by its path.
+    QMap<QString, QByteArray> received() const {
+        QMap<QString, QByteArray> bytes;
+        for (const auto& port : ports) {
+            bytes.insert(port->path(), port->take());
+        }
+        return bytes;
     }
 
     void setPort(const QString& value) {
@@ -56,20 +68,22 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
     }
 
-    // Every file below the temporary folder with its contents.
+    // Every file below the temporary folder with its contents (the pipes only by name).
     QMap<QString, QByteArray> tree() const {
         QMap<QString, QByteArray> files;
-        QDirIterator it(dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+        QDirIterator it(dir.path(),
+                        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
-            files.insert(path, it.fileInfo().isFile() ? contents(path) : QByteArray("<dir>"));
+            files.insert(path, it.fileInfo().isFile() ? contents(path) : QByteArray("<other>"));
         }
         return files;
     }
 
     QTemporaryDir dir;
     StationSettings station;
+    std::vector<std::unique_ptr<FifoPort>> ports;
     QString previousFolder;
 };
 
@@ -92,11 +106,10 @@ TEST_P(CashDrawerRouteTest, PulseReachesOnlyThePortTheSettingNames) {
 
     cashdrawer::OpenCashDrawer(PosSettings(accountSetFolder()).drawerPort(), station);
 
-    for (size_t i = 0; i < station.lpt.size(); ++i) {
-        for (const QString& port : {station.lpt[i], station.com[i]}) {
-            EXPECT_EQ(contents(port).toHex(' '), port == target ? kPulse.toHex(' ') : "")
-                << port.toStdString();
-        }
+    const QMap<QString, QByteArray> bytes = received();
+    for (auto it = bytes.begin(); it != bytes.end(); ++it) {
+        EXPECT_EQ(it.value().toHex(' '), it.key() == target ? kPulse.toHex(' ') : "")
+            << it.key().toStdString();
     }
 }
 
@@ -113,19 +126,7 @@ TEST_F(CashDrawerTest, MissingKeyUsesLpt1) {
         ProfileFile(accountSetFolder() + posset::kFileName)
             .write(QStringLiteral("currensys"), QStringLiteral("开钱箱"), QStringLiteral("1")));
     cashdrawer::OpenCashDrawer(PosSettings(accountSetFolder()).drawerPort(), station);
-    EXPECT_EQ(contents(station.lpt[0]).toHex(' '), kPulse.toHex(' '));
-}
-
-TEST_F(CashDrawerTest, EachPulseReplacesWhatTheFileHeld) {
-    {
-        QFile file(station.lpt[0]);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("earlier contents, longer than a pulse");
-    }
-    cashdrawer::OpenCashDrawer(PosSettings(accountSetFolder()).drawerPort(), station);
-    EXPECT_EQ(contents(station.lpt[0]).toHex(' '), kPulse.toHex(' '));
-    cashdrawer::OpenCashDrawer(PosSettings(accountSetFolder()).drawerPort(), station);
-    EXPECT_EQ(contents(station.lpt[0]).toHex(' '), kPulse.toHex(' '));
+    EXPECT_EQ(received().value(station.lpt[0]).toHex(' '), kPulse.toHex(' '));
 }
 
 // No port to write to: nothing is written anywhere and no file appears, neither under the
@@ -146,25 +147,44 @@ TEST_F(CashDrawerTest, NoPortMeansNothingWritten) {
         const QMap<QString, QByteArray> before = tree();
         cashdrawer::OpenCashDrawer(PosSettings(accountSetFolder()).drawerPort(), station);
         EXPECT_EQ(tree(), before) << value.toStdString();
+        EXPECT_EQ(received().values(), QList<QByteArray>(ports.size())) << value.toStdString();
     }
 }
 
-TEST_F(CashDrawerTest, MissingDeviceIsSilentAndNotCreated) {
-    const QString devices[] = {dir.filePath(QStringLiteral("dev/lp9")),
-                               dir.filePath(QStringLiteral("absent/lp0"))};
-    for (const QString& device : devices) {
+// A device that is missing is not created, and one that is no device (a file put in the
+// port's place, a link to one, a folder) is left as it was: writing the pulse there would
+// overwrite a file. Silent at the till, but the log names the device and the reason.
+TEST_F(CashDrawerTest, APortThatCannotTakeThePulseIsLeftAsItWas) {
+    const QString file = dir.filePath(QStringLiteral("ZT001/sales.csv"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(10000, 'x'));
+    }
+    const QString link = dir.filePath(QStringLiteral("dev/lp-link"));
+    ASSERT_TRUE(QFile::link(file, link));
+    const QString missing = QStringLiteral("No such file or directory");
+    const QString noDevice = QStringLiteral("not a device");
+    const std::pair<QString, QString> cases[] = {
+        {dir.filePath(QStringLiteral("dev/lp9")), missing},
+        {dir.filePath(QStringLiteral("absent/lp0")), missing},
+        {file, noDevice},
+        {link, noDevice},
+        {dir.filePath(QStringLiteral("ZT001")), QStringLiteral("Is a directory")},
+    };
+    for (const auto& [device, reason] : cases) {
         station.lpt[0] = device;
         const QMap<QString, QByteArray> before = tree();
         RecordingLog log;
         cashdrawer::OpenCashDrawer(PosSettings(accountSetFolder()).drawerPort(), station);
         EXPECT_EQ(tree(), before) << device.toStdString();
-        EXPECT_FALSE(QFile::exists(device));
-        // Silent at the till, but the maintainer can read why the drawer stayed shut.
-        EXPECT_EQ(log.errors(),
-                  QStringList{QStringLiteral("device: cash drawer: cannot open %1: No such file "
-                                             "or directory")
-                                  .arg(device)});
+        ASSERT_EQ(log.errors().size(), 1) << device.toStdString();
+        EXPECT_TRUE(log.errors().first().startsWith(
+            QStringLiteral("device: cash drawer: cannot open %1: %2").arg(device, reason)))
+            << log.errors().first().toStdString();
     }
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("dev/lp9"))));
+    EXPECT_EQ(contents(file), QByteArray(10000, 'x'));
 }
 
 // A printer port nobody takes bytes from (here a pipe without a reader) refuses at once

@@ -2,6 +2,7 @@
 #include "devices/receiptbytes.h"
 
 #include "platform/gbk.h"
+#include "support/fifoport.h"
 #include "support/pseudoterminal.h"
 #include "support/tcplistener.h"
 
@@ -33,6 +34,45 @@ TEST(RawPrinter, ASerialPrinterGetsTheBytes) {
     QString error;
     ASSERT_TRUE(rawprinter::send(printer.path(), bytes, 9600, 1000, &error)) << error.toStdString();
     EXPECT_EQ(printer.read(bytes.size()).toHex(' '), bytes.toHex(' '));
+}
+
+TEST(RawPrinter, APrinterOnAPipeGetsTheBytes) {
+    QTemporaryDir dir;
+    const FifoPort printer(dir.filePath(QStringLiteral("lp0")));
+    ASSERT_TRUE(printer.isOpen());
+    const QByteArray bytes = receiptbytes::encode(kReceipt);
+    QString error;
+    ASSERT_TRUE(rawprinter::send(printer.path(), bytes, 9600, 1000, &error)) << error.toStdString();
+    EXPECT_EQ(printer.take().toHex(' '), bytes.toHex(' '));
+}
+
+// A receipt printer set to a file that is no device (a mistyped path, a link to a shop's
+// file) is refused, and the file is left as it was rather than overwritten by the receipt.
+TEST(RawPrinter, AFileThatIsNoDeviceIsRefusedAndLeftAlone) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("stock.csv"));
+    const QByteArray kept(10 * 1024, 'k');
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(kept);
+    }
+    const QString link = dir.filePath(QStringLiteral("lp0"));
+    ASSERT_TRUE(QFile::link(file, link));
+    const std::pair<QString, QString> cases[] = {
+        {file, QStringLiteral("not a device")},
+        {link, QStringLiteral("not a device")},
+        {dir.path(), QStringLiteral("Is a directory")},
+    };
+    for (const auto& [target, reason] : cases) {
+        QString error;
+        EXPECT_FALSE(rawprinter::send(target, QByteArray(3000, 'r'), 9600, 1000, &error))
+            << target.toStdString();
+        EXPECT_TRUE(error.contains(reason)) << target.toStdString() << ": " << error.toStdString();
+    }
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in.readAll(), kept);
 }
 
 TEST(RawPrinter, ANetworkPrinterGetsTheBytes) {

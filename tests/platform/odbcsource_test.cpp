@@ -52,6 +52,19 @@ TEST_F(OdbcSourceTest, SetValueCreatesFileAndSectionForItsOwnerOnly) {
     EXPECT_EQ(source.value("databasefile"), "/srv/shop/ZT001/SMDT.db");
 }
 
+// The file may hold the passwords of data sources: once the till has written it, it is its
+// owner's alone, whatever mode it had.
+TEST_F(OdbcSourceTest, SetValueLeavesAnExistingFileToItsOwnerOnly) {
+    const QByteArray other = "[shop]\nDriver=PostgreSQL Unicode\nPassword=secret\n";
+    for (const int mode : {0644, 0664, 0604}) {
+        writeBytes(path(), other);
+        ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), mode_t(mode)), 0);
+        ASSERT_TRUE(OdbcSource().setValue("DatabaseFile", "/srv/shop/ZT001/SMDT.db"));
+        EXPECT_EQ(modeOf(path()), 0600) << std::oct << mode;
+        EXPECT_TRUE(readBytes(path()).startsWith(other));
+    }
+}
+
 TEST_F(OdbcSourceTest, SetValueReplacesTheValueAndKeepsOtherSources) {
     const QByteArray other =
         "# data sources of this user\n"

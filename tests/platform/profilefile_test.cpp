@@ -1,5 +1,6 @@
 #include "platform/profilefile.h"
 #include "platform/gbk.h"
+#include "support/recordinglog.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,16 +83,60 @@ TEST_F(ProfileFileTest, ReadsWithTheProfileRules) {
         {"missing", "plain", "DEFAULT"},
         {"currensys", "missing", "DEFAULT"},
     };
-    for (const char* end : {"\r\n", "\n"}) {
+    for (const char* end : {"\r\n", "\n", "\r"}) {
         writeLines(kSample, end);
         const ProfileFile file(path());
         for (const auto& row : rows) {
             EXPECT_EQ(file.read(QString::fromUtf8(row.section), QString::fromUtf8(row.key),
                                 QStringLiteral("DEFAULT")),
                       QString::fromUtf8(row.expected))
-                << row.section << "/" << row.key << (end[0] == '\r' ? " CRLF" : " LF");
+                << row.section << "/" << row.key << " line end "
+                << QByteArray(end).toHex().constData();
         }
     }
+}
+
+// A file saved by an editor that puts a UTF-8 byte-order mark first: decoded as GBK, the
+// mark's last byte would take the "[" of the first section with it. Read as without it, and
+// written back with it.
+TEST_F(ProfileFileTest, AByteOrderMarkBeforeTheFirstSectionIsPassedOver) {
+    const QByteArray mark("\xEF\xBB\xBF");
+    for (const char* end : {"\r\n", "\n", "\r"}) {
+        writeBytes(path(), mark + gbk::encode(QStringLiteral("[currensys]%1是否打印小票=1%1"
+                                                             "识别码1=3%1")
+                                                  .arg(QLatin1String(end))));
+        const ProfileFile file(path());
+        EXPECT_EQ(file.read("currensys", "是否打印小票", "0"), "1")
+            << QByteArray(end).toHex().constData();
+        EXPECT_EQ(file.read("currensys", "识别码1", "0"), "3")
+            << QByteArray(end).toHex().constData();
+    }
+    writeBytes(path(), mark + "[a]\r\nk=1\r\n");
+    ASSERT_TRUE(ProfileFile(path()).write("a", "k", "2"));
+    EXPECT_EQ(readBytes(path()), mark + "[a]\r\nk=2\r\n");
+}
+
+// A file of two-byte units (saved as "Unicode") is no file of these settings: it reads as
+// missing keys, the log says so once, and it is never written over with GBK lines.
+TEST_F(ProfileFileTest, AUtf16FileIsUnreadableAndLeftAlone) {
+    RecordingLog log;
+    const QString text = QStringLiteral("[a]\r\nk=1\r\n");
+    const QByteArray utf16le =
+        QByteArray("\xFF\xFE") +
+        QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    const QByteArray chineseOnly = QByteArray("\xFE\xFF\x4E\x2D\x65\x87");
+    for (const QByteArray& bytes : {utf16le, utf16le.mid(2), chineseOnly}) {
+        writeBytes(path(), bytes);
+        EXPECT_EQ(ProfileFile(path()).read("a", "k", "DEFAULT"), "DEFAULT")
+            << bytes.toHex().constData();
+        QString error;
+        EXPECT_FALSE(ProfileFile(path()).writeAll("a", {{"k", "2"}}, &error))
+            << bytes.toHex().constData();
+        EXPECT_EQ(error, "Unable to write to " + path() + ": the file cannot be read");
+        EXPECT_EQ(readBytes(path()), bytes);
+    }
+    ASSERT_EQ(log.errors().size(), 1);
+    EXPECT_TRUE(log.errors().first().contains(path())) << log.errors().first().toStdString();
 }
 
 TEST_F(ProfileFileTest, MissingFileGivesTheDefault) {
@@ -142,6 +187,9 @@ TEST_F(ProfileFileTest, WriteChangesOnlyTheLineItMust) {
         {"[a]\nx=1", "b", "k", "v", "[a]\nx=1\r\n[b]\r\nk=v\r\n"},
         // a key of the same name in another section is another key
         {"[a]\r\nk=1\r\n[b]\r\nk=2\r\n", "b", "k", "", "[a]\r\nk=1\r\n[b]\r\nk=\r\n"},
+        // lines ended by a carriage return alone
+        {"[a]\rk=1\rz=2\r", "a", "z", "3", "[a]\rk=1\rz=3\r"},
+        {"[a]\rk=1\r[b]\r", "a", "n", "2", "[a]\rk=1\rn=2\r\n[b]\r"},
         // comments, odd lines and keys before any section are kept byte for byte
         {"k=0\r\n;c\r\n[a]  \r\n odd line \r\n\tx\t=\t1\t\r\n", "a", "y", "2",
          "k=0\r\n;c\r\n[a]  \r\n odd line \r\n\tx\t=\t1\t\r\ny=2\r\n"},

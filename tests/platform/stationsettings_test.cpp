@@ -1,5 +1,6 @@
 #include "platform/stationsettings.h"
 #include "envguard.h"
+#include "support/recordinglog.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -89,6 +90,69 @@ TEST_F(StationSettingsTest, SaveKeepsKeysItDoesNotKnowAndNeverAReadOnlyFile) {
     EXPECT_EQ(error, "Unable to write to " + path() + ": the file is read-only");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), saved);
+}
+
+// However the file's lines end, and with or without a byte-order mark, its keys are read.
+TEST_F(StationSettingsTest, EveryKindOfLineEndIsRead) {
+    StationSettings expected;
+    expected.databaseUser = QStringLiteral("bob");
+    expected.com[1] = QStringLiteral("/dev/ttyUSB9");
+    for (const QByteArray& mark : {QByteArray(), QByteArray("\xEF\xBB\xBF")}) {
+        for (const char* end : {"\n", "\r\n", "\r"}) {
+            {
+                QFile file(path());
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                file.write(
+                    mark +
+                    QByteArray("[station]%DatabaseUser=bob%COM2=/dev/ttyUSB9%").replace("%", end));
+            }
+            EXPECT_EQ(StationSettings::load(folder()), expected)
+                << mark.toHex().constData() << " " << QByteArray(end).toHex().constData();
+        }
+    }
+}
+
+// A file the till cannot read (saved as UTF-16 by an editor) gives the defaults, but not
+// silently: the log and the maintainer's message name it. It is never written over.
+TEST_F(StationSettingsTest, AFileThatCannotBeReadIsNamedAndLeftAlone) {
+    const QString text = QStringLiteral("[station]\r\nDatabaseUser=bob\r\n");
+    const QByteArray utf16 =
+        QByteArray("\xFF\xFE") +
+        QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(utf16);
+    }
+    RecordingLog log;
+    QString problem;
+    EXPECT_EQ(StationSettings::load(folder(), &problem), StationSettings());
+    EXPECT_TRUE(problem.contains(path())) << problem.toStdString();
+    ASSERT_EQ(log.errors().size(), 1);
+    EXPECT_TRUE(log.errors().first().contains(path())) << log.errors().first().toStdString();
+
+    QString error;
+    EXPECT_FALSE(StationSettings().save(path(), &error));
+    EXPECT_EQ(error, "Unable to write to " + path() + ": the file cannot be read");
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), utf16);
+}
+
+// A file that others could read before keeps the passwords from them once the till writes it.
+TEST_F(StationSettingsTest, EverySaveLeavesTheFileToItsOwnerOnly) {
+    {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[station]\nDatabaseUser=bob\n");
+    }
+    for (const int mode : {0644, 0666, 0640, 0604}) {
+        ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), mode_t(mode)), 0);
+        StationSettings settings = StationSettings::load(folder());
+        settings.databasePassword = QStringLiteral("new secret");
+        ASSERT_TRUE(settings.save(path()));
+        EXPECT_EQ(modeOf(path()), 0600) << std::oct << mode;
+    }
 }
 
 TEST_F(StationSettingsTest, DevicePathByPortName) {

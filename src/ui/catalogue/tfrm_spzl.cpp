@@ -1,6 +1,7 @@
 #include "ui/catalogue/tfrm_spzl.h"
 
 #include "common/pickrecord.h"
+#include "common/searchtext.h"
 #include "data/dberror.h"
 #include "data/tdata.h"
 #include "operators/rights.h"
@@ -75,6 +76,7 @@ QLineEdit* Tfrm_spzl::addBox(QWidget* bar, const QString& name, const QString& c
     auto* label = new QLabel(caption, bar);
     auto* box = new QLineEdit(bar);
     box->setObjectName(name);
+    box->setMaxLength(searchtext::kMaxLength);
     label->setBuddy(box);
     bar->layout()->addWidget(label);
     bar->layout()->addWidget(box);

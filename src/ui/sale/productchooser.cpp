@@ -2,6 +2,7 @@
 
 #include "common/pickrecord.h"
 #include "common/productsearch.h"
+#include "common/searchtext.h"
 #include "data/dberror.h"
 #include "data/tdata.h"
 #include "platform/appcontext.h"
@@ -75,6 +76,7 @@ void ProductChooser::buildControls() {
     Label17->setObjectName(QStringLiteral("Label17"));
     Edit12 = new QLineEdit(this);
     Edit12->setObjectName(QStringLiteral("Edit12"));
+    Edit12->setMaxLength(searchtext::kMaxLength);
     Edit12->setAttribute(Qt::WA_InputMethodEnabled);
     BitBtn3 = new QToolButton(this);
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
@@ -175,7 +177,7 @@ void ProductChooser::BitBtn3Click() {
 }
 
 void ProductChooser::search() {
-    grid().LookupProductCode(Edit12->text().trimmed());
+    grid().LookupProductCode(searchtext::cleaned(Edit12->text()).trimmed());
     const ProductLookup& found = grid().productMatches();
     m_model.openRead(found.listing, found.rows, found.position);
     DBGrid2->setFocus();

@@ -2,12 +2,14 @@
 #include "catalogue/cataloguelisting.h"
 #include "catalogue/cataloguetestdata.h"
 #include "common/pickrecord.h"
+#include "common/searchtext.h"
 #include "data/tdata.h"
 #include "support/engines.h"
 #include "support/programfolderfixture.h"
 #include "support/ui/namedchild.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
@@ -211,6 +213,25 @@ TEST_P(CatalogueFormTest, TheSearchBarIsFilledWithEnterAndSearchedByItsButton) {
     // Esc on any control closes the catalogue.
     QTest::keyClick(grid(), Qt::Key_Escape);
     EXPECT_FALSE(form->isVisible());
+}
+
+// A page pasted into a search box (here a hundred "%", a NUL and more) is cut to what the box
+// takes, and the search runs without a message from the database.
+TEST_P(CatalogueFormTest, APastedPageIsCutToTheBoxAndSearchedWithoutAnError) {
+    open();
+    const QString pasted =
+        QString(100, QLatin1Char('%')) + QChar(0) + QStringLiteral("橙") + QString(100, u'x');
+    for (const char* name : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit6"}) {
+        auto* box = control<QLineEdit>(name);
+        QApplication::clipboard()->setText(pasted);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box->text(), QString(searchtext::kMaxLength, QLatin1Char('%'))) << name;
+    }
+    QTest::mouseClick(control<QToolButton>("SpeedButton2"), Qt::LeftButton);
+    EXPECT_EQ(count(), QStringLiteral("记录数：7"));
+    EXPECT_TRUE(folder->messages.all().isEmpty())
+        << folder->messages.all().join(u'\n').toStdString();
 }
 
 TEST_P(CatalogueFormTest, TitlesSortAndShowTheirDirection) {

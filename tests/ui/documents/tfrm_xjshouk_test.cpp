@@ -19,6 +19,7 @@
 #include "salemodel/salelines.h"
 #include "salemodel/salerecord.h"
 #include "settings/possettings.h"
+#include "support/fifoport.h"
 #include "support/programfolderfixture.h"
 #include "support/pseudoterminal.h"
 #include "support/salelinecells.h"
@@ -82,7 +83,7 @@ QByteArray fileBytes(const QString& path) {
 }
 
 // The account set with its data module, the pole display on a pseudo-terminal (COM1), the
-// drawer port in a file (LPT1), and a checkout that records what it is asked to book.
+// drawer port on a named pipe (LPT1), and a checkout that records what it is asked to book.
 class SettlementRig {
 public:
     explicit SettlementRig(Engine engine) : folder(engine) {
@@ -91,9 +92,8 @@ public:
         station().com[0] = line.path();
         display = std::make_unique<CustomerDisplay>(station());
         display->com_init(1, 2400);
-        // The drawer writes to its port but never creates it.
-        station().lpt[0] = folder.programFolder() + QStringLiteral("lpt1");
-        QFile(station().lpt[0]).open(QIODevice::WriteOnly);
+        drawer = std::make_unique<FifoPort>(folder.programFolder() + QStringLiteral("lpt1"));
+        station().lpt[0] = drawer->path();
         station().printer = folder.programFolder() + QStringLiteral("receipt.pdf");
     }
 
@@ -166,6 +166,7 @@ public:
 
     ProgramFolderFixture folder;
     PseudoTerminal line;
+    std::unique_ptr<FifoPort> drawer;
     std::unique_ptr<CustomerDisplay> display;
     QStringList requests;
     std::function<void()> refusal;
@@ -466,7 +467,7 @@ TEST_F(Tfrm_xjshoukTest, DrawerOpensOnlyWhenTheSettingsAskForIt) {
     };
     const Case cases[] = {{QStringLiteral("1"), kPulse}, {QStringLiteral("0"), {}}, {{}, {}}};
     for (const Case& c : cases) {
-        QFile(rig.station().lpt[0]).open(QIODevice::WriteOnly | QIODevice::Truncate);
+        rig.drawer->take();
         if (c.openDrawer) {
             rig.setting(posset::kOpenDrawer, *c.openDrawer);
         }
@@ -474,7 +475,7 @@ TEST_F(Tfrm_xjshoukTest, DrawerOpensOnlyWhenTheSettingsAskForIt) {
         rig.type(QStringLiteral("30"));
         rig.press(Qt::Key_Return);
         EXPECT_TRUE(rig.settled());
-        EXPECT_EQ(fileBytes(rig.station().lpt[0]).toHex(' '), c.port.toHex(' '))
+        EXPECT_EQ(rig.drawer->take().toHex(' '), c.port.toHex(' '))
             << c.openDrawer.value_or("missing").toStdString();
     }
 }
@@ -499,7 +500,7 @@ TEST_F(Tfrm_xjshoukTest, AReceiptThatCannotBePrintedStillSettlesTheBookedSale) {
         SCOPED_TRACE(c.what);
         rig.requests.clear();
         rig.folder.messages.clear();
-        QFile(rig.station().lpt[0]).open(QIODevice::WriteOnly | QIODevice::Truncate);
+        rig.drawer->take();
         QFile::remove(bodyFile);
         if (c.body) {
             QFile(bodyFile).open(QIODevice::WriteOnly);
@@ -510,7 +511,7 @@ TEST_F(Tfrm_xjshoukTest, AReceiptThatCannotBePrintedStillSettlesTheBookedSale) {
         rig.press(Qt::Key_Return);
         EXPECT_TRUE(rig.settled());
         EXPECT_EQ(rig.requests.size(), 1);
-        EXPECT_EQ(fileBytes(rig.station().lpt[0]).toHex(' '), kPulse.toHex(' '));
+        EXPECT_EQ(rig.drawer->take().toHex(' '), kPulse.toHex(' '));
         EXPECT_EQ(rig.folder.messages.errors, QStringList{kReceiptNotPrinted});
     }
 }
@@ -536,7 +537,7 @@ TEST_F(Tfrm_xjshoukTest, ARefusedBookingSaysWhyAndPrintsAndOpensNothing) {
         rig.requests.clear();
         rig.folder.messages.clear();
         QFile::remove(rig.station().printer);
-        QFile(rig.station().lpt[0]).open(QIODevice::WriteOnly | QIODevice::Truncate);
+        rig.drawer->take();
         rig.refusal = c.refuse;
         rig.open(rig.inputs());
         rig.type(QStringLiteral("30"));
@@ -547,14 +548,14 @@ TEST_F(Tfrm_xjshoukTest, ARefusedBookingSaysWhyAndPrintsAndOpensNothing) {
         EXPECT_EQ(rig.dialog->ReceiptCode, QString());
         EXPECT_EQ(rig.folder.messages.errors, QStringList(2, kBookingRefused.arg(c.reason)));
         EXPECT_FALSE(QFile::exists(rig.station().printer));
-        EXPECT_EQ(fileBytes(rig.station().lpt[0]), QByteArray());
+        EXPECT_EQ(rig.drawer->take(), QByteArray());
 
         rig.refusal = nullptr;
         rig.press(Qt::Key_Return);
         EXPECT_EQ(rig.requests.size(), 3);
         EXPECT_TRUE(rig.settled());
         EXPECT_TRUE(QFile::exists(rig.station().printer));
-        EXPECT_EQ(fileBytes(rig.station().lpt[0]).toHex(' '), kPulse.toHex(' '));
+        EXPECT_EQ(rig.drawer->take().toHex(' '), kPulse.toHex(' '));
     }
 }
 

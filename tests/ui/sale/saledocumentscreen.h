@@ -27,15 +27,15 @@
 template <typename T>
 std::shared_ptr<bool> whenModalShows(std::function<void(T*)> answer) {
     auto answered = std::make_shared<bool>(false);
+    // Each try holds the one after it only while it is queued: a function that held itself
+    // would never be freed.
     auto attempt = std::make_shared<std::function<void(int)>>();
-    *attempt = [answer, answered, attempt](int triesLeft) {
-        QTimer::singleShot(0, qApp, [answer, answered, attempt, triesLeft] {
+    *attempt = [answer, answered, next = std::weak_ptr(attempt)](int triesLeft) {
+        QTimer::singleShot(0, qApp, [answer, answered, self = next.lock(), triesLeft] {
             auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
             if (!dialog) {
                 if (triesLeft > 0) {
-                    (*attempt)(triesLeft - 1);
-                } else {
-                    *attempt = nullptr;
+                    (*self)(triesLeft - 1);
                 }
                 return;
             }
@@ -45,7 +45,6 @@ std::shared_ptr<bool> whenModalShows(std::function<void(T*)> answer) {
                 ADD_FAILURE() << "the dialog stayed open: " << dialog->objectName().toStdString();
                 dialog->reject();
             }
-            *attempt = nullptr;
         });
     };
     (*attempt)(500);
@@ -86,10 +85,9 @@ protected:
         folder->seed(kDocumentShop);
         folder->openData();
         station().com[0] = display.path();
-        // The drawer writes to its port but never creates it.
-        station().lpt[0] = folder->programFolder() + QStringLiteral("lpt1.out");
-        QFile port(station().lpt[0]);
-        ASSERT_TRUE(port.open(QIODevice::WriteOnly));
+        drawer = std::make_unique<FifoPort>(folder->programFolder() + QStringLiteral("lpt1"));
+        ASSERT_TRUE(drawer->isOpen());
+        station().lpt[0] = drawer->path();
         stored = folder->openBusinessDatabase();
         ASSERT_TRUE(stored);
     }
@@ -222,6 +220,7 @@ protected:
 
     PseudoTerminal display;
     std::unique_ptr<ProgramFolderFixture> folder;
+    std::unique_ptr<FifoPort> drawer;
     std::unique_ptr<Database> stored;
     std::unique_ptr<Tfrm_sell_pos> screen;
 };

@@ -1,8 +1,10 @@
 #include "common/pickrecord.h"
+#include "common/searchtext.h"
 #include "data/tdata.h"
 #include "ui/catalogue/tfrm_spzl.h"
 #include "ui/sale/saledocumentscreen.h"
 
+#include <QClipboard>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
@@ -126,6 +128,19 @@ TEST_P(SaleScreenChooserTest, EnterInTheListPicksTheHighlightedProduct) {
     EXPECT_EQ(screen->lines().cell(1, SaleLines::Code), QStringLiteral("P20"));
     EXPECT_EQ(screen->lines().cell(1, SaleLines::Price), QStringLiteral("3.00"));
     EXPECT_EQ(screen->lines().cell(1, SaleLines::Name), QStringLiteral("可乐"));
+}
+
+// The chooser's box takes no more than a search uses: a pasted page is cut, and searched.
+TEST_P(SaleScreenChooserTest, APastedPageIsCutToTheSearchBox) {
+    openScreen();
+    typeCode(1, QStringLiteral("ZZ9"));
+    searchBox()->clear();
+    QApplication::clipboard()->setText(QString(200, QLatin1Char('%')) + QStringLiteral("可乐"));
+    QTest::keyClick(searchBox(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(searchBox()->text(), QString(searchtext::kMaxLength, QLatin1Char('%')));
+    QTest::keyClick(searchBox(), Qt::Key_Return);
+    EXPECT_EQ(listed(), split("P01 P02 P20 P25"));
+    EXPECT_TRUE(folder->messages.all().isEmpty());
 }
 
 TEST_P(SaleScreenChooserTest, ThreeTickedProductsImportOntoTheTrailingLine) {

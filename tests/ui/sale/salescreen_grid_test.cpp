@@ -149,9 +149,7 @@ TEST_F(SaleScreenGridTest, TypedCommandsRunTheirOperations) {
     EXPECT_TRUE(codeBox()->hasFocus());
 
     typeCommand(QStringLiteral("-"));
-    QFile port(station().lpt[0]);
-    ASSERT_TRUE(port.open(QIODevice::ReadOnly));
-    EXPECT_EQ(port.readAll(), QByteArray("\x1B\x70\x00\x3C\xFF", 5));
+    EXPECT_EQ(drawer.take(), QByteArray("\x1B\x70\x00\x3C\xFF", 5));
 
     for (const char* command : {">>", "<<", "[[", "//"}) {
         // The catalogue is closed again; the checkout's settlement is cancelled: the sale

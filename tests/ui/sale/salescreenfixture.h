@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sale/saletestdata.h"
+#include "support/fifoport.h"
 #include "support/programfolderfixture.h"
 #include "support/pseudoterminal.h"
 #include "support/ui/namedchild.h"
@@ -45,7 +46,7 @@ inline void answerSignOn(const QString& operatorNo) {
 }
 
 // A program folder with the sale test products, the customer display on a pseudo-terminal
-// (COM1) and the drawer port in a file (LPT1); the sale screen opened through sign-on and
+// (COM1) and the drawer port on a named pipe (LPT1); the sale screen opened through sign-on and
 // driven with keys and clicks.
 class SaleScreenTest : public ::testing::Test {
 protected:
@@ -53,10 +54,8 @@ protected:
         folder.seed(saleTestProducts());
         folder.openData();
         station().com[0] = display.path();
-        // The drawer writes to its port but never creates it.
-        station().lpt[0] = folder.programFolder() + QStringLiteral("lpt1.out");
-        QFile port(station().lpt[0]);
-        ASSERT_TRUE(port.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(drawer.isOpen());
+        station().lpt[0] = drawer.path();
     }
     void TearDown() override { screen.reset(); }
 
@@ -113,5 +112,6 @@ protected:
 
     PseudoTerminal display;
     ProgramFolderFixture folder;
+    FifoPort drawer{folder.programFolder() + QStringLiteral("lpt1")};
     std::unique_ptr<Tfrm_sell_pos> screen;
 };
