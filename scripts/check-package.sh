@@ -19,8 +19,13 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --reinstall "$(realpath "$deb")" >/dev/null
 command -v frontdesk >/dev/null || fail "frontdesk is not on the PATH after installing"
-[ -f /usr/share/applications/frontdesk.desktop ] || fail "no desktop entry"
-say "installed $(command -v frontdesk)"
+built=$(dpkg-deb -f "$deb" Version)
+installed=$(dpkg-query -W -f='${Version}' frontdesk)
+[ "$installed" = "$built" ] || fail "apt-get left version $installed installed, not $built"
+entry=/usr/share/applications/frontdesk.desktop
+[ -f "$entry" ] || fail "no desktop entry"
+grep -qx 'Name=前台收银' "$entry" || fail "the desktop entry's name is not 前台收银"
+say "installed $(command -v frontdesk), version $installed"
 
 work=$(mktemp -d /tmp/frontdesk-package.XXXXXX)
 xvfb_pid=""

@@ -1,10 +1,7 @@
 #include "data/dberror.h"
 
 DbError::DbError(const QString& engineText, Kind kind)
-    : std::runtime_error(engineText.toStdString()),
-      m_kind(kind),
-      m_engineText(engineText),
-      m_message(messageFor(kind, engineText)) {}
+    : CoreError(messageFor(kind, engineText)), m_kind(kind), m_engineText(engineText) {}
 
 bool DbError::mayRetry() const {
     return m_kind == Kind::Busy || m_kind == Kind::Conflict || m_kind == Kind::ConnectionLost;

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <QString>
+#include "platform/coreerror.h"
 
-#include <stdexcept>
+#include <QString>
 
 // A statement the database did not carry out. message() is what the cashier is shown: for a
 // busy or lost database and a clash with another till a sentence in Chinese that says the work
 // was undone and may be tried again; for a statement the database refused, the engine's own
 // text (the general error report). engineText() always holds the engine's text, for a log.
-class DbError : public std::runtime_error {
+class DbError : public CoreError {
 public:
     enum class Kind {
         Refused,          // the statement itself was refused (a constraint, a missing table...)
@@ -24,7 +24,6 @@ public:
     explicit DbError(const QString& engineText, Kind kind = Kind::Refused);
 
     Kind kind() const { return m_kind; }
-    const QString& message() const { return m_message; }
     const QString& engineText() const { return m_engineText; }
     // The database is as it was before the operation, and trying it again may succeed.
     bool mayRetry() const;
@@ -38,5 +37,4 @@ public:
 private:
     Kind m_kind;
     QString m_engineText;
-    QString m_message;
 };

@@ -25,6 +25,18 @@ QVariant number(double value) {
     return QVariant(shown == 0.0 ? 0.0 : shown);
 }
 
+QVariant figure(const std::optional<double>& value) {
+    return number(value.value_or(0.0));
+}
+
+QString date(const QDate& day) {
+    return day.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString dateTime(const QDateTime& moment) {
+    return moment.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
 QString readText(const QVariant& value) {
     if (value.isNull()) {
         return QString();

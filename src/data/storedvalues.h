@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 
@@ -25,6 +27,12 @@ QString zeroWhenEmpty(const QString& box);
 // The value of a numeric column: the number its shortest general text reads as, never -0, so
 // 3 x 1.1 is stored as 3.3, not 3.3000000000000003.
 QVariant number(double value);
+
+// A figure the till may not have yet (an empty cell of the grid) is stored as 0.
+QVariant figure(const std::optional<double>& value);
+// Dates yyyy-MM-dd and date-times yyyy-MM-dd hh:mm:ss, as the date columns take them.
+QString date(const QDate& day);
+QString dateTime(const QDateTime& moment);
 
 // A value read back as the screen shows it: dates yyyy-MM-dd, date-times
 // yyyy-MM-dd hh:mm:ss, numbers in their shortest form, NULL as "".

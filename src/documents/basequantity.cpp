@@ -23,12 +23,9 @@ std::optional<double> unitFactor(const QByteArray& unitBytes) {
 
 }  // namespace
 
-std::optional<double> BaseQuantity::of(const QString& lineUnit, const QString& quantity,
+std::optional<double> BaseQuantity::of(const QString& lineUnit, double quantity,
                                        const ProductUnits& product, QString* error) {
-    const auto q = num::parse(quantity);
-    if (!q) {
-        return fail(error, QStringLiteral("数量“%1”不是有效的数字。").arg(quantity));
-    }
+    const std::optional<double> q = quantity;
     const QByteArray unit = gbk::encode(lineUnit.trimmed());
     if (unit == gbk::encode(product.bigPack.trimmed())) {
         if (!product.smallPack) {

@@ -19,11 +19,10 @@ struct ProductUnits {
 //   2. U is the first two bytes of 单位 (the base unit's name): Q itself;
 //   3. otherwise Q x F, F the number written in 单位 from its fourth byte on (after the base
 //      unit's two bytes and one separator), e.g. 12 in "瓶*12".
-// Saving and approval both convert with it. A quantity that is not a number, or a factor that
-// cannot be read, gives nullopt and `error` says which product and unit; the save then writes
-// nothing at all.
+// Saving and approval both convert with it. A factor that cannot be read gives nullopt and
+// `error` says which product and unit; the save then writes nothing at all.
 class BaseQuantity {
 public:
-    static std::optional<double> of(const QString& lineUnit, const QString& quantity,
+    static std::optional<double> of(const QString& lineUnit, double quantity,
                                     const ProductUnits& product, QString* error = nullptr);
 };

@@ -6,8 +6,7 @@
 #include <QString>
 
 class Database;
-class SaleLines;
-struct SaleDocumentHeader;
+struct SaleRecord;
 
 // The booking of a sale whose settlement the cashier has confirmed, after the dialog has
 // printed the receipt and opened the drawer: the cash journal and the account balance, the
@@ -20,17 +19,20 @@ class CompletedSale {
 public:
     CompletedSale(Database& db, QString shortDateFormat);
 
-    // The document must have been saved just before (SaveSaleDocument), so that the screen's
+    // The document must have been saved just before (SaveSaleDocument), so that the sale's
     // header and lines are what is stored.
-    SettlementBooked complete(const SaleDocumentHeader& header, const SaleLines& lines,
-                              const SettlementRequest& request, const QDateTime& now);
-
-private:
-    SettlementBooked book(const SaleDocumentHeader& header, const SaleLines& lines,
-                          const SettlementRequest& request, const QDateTime& now);
-    static void logRefusal(const SaleDocumentHeader& header, const SettlementRequest& request,
+    SettlementBooked complete(const SaleRecord& sale, const SettlementRequest& request,
+                              const QDateTime& now);
+    // The same inside the caller's transaction, which holds the claim lock: the caller commits.
+    SettlementBooked bookStored(const SaleRecord& sale, const SettlementRequest& request,
+                                const QDateTime& now);
+    // The log's lines for a completion committed, and for one the database or the sale refused.
+    static void logCompleted(const SaleRecord& sale, const SettlementRequest& request,
+                             const SettlementBooked& booked);
+    static void logRefusal(const SaleRecord& sale, const SettlementRequest& request,
                            const QString& reason);
 
+private:
     Database& m_db;
     QString m_shortDateFormat;
 };

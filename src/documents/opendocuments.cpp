@@ -2,8 +2,8 @@
 
 #include "data/database.h"
 #include "data/storedvalues.h"
-#include "documents/salelines.h"
 #include "platform/numbers.h"
+#include "salemodel/salelines.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -32,6 +32,11 @@ QString figure(const QVariant& value, int decimals) {
     return decimals < 0 ? num::general(*number) : num::fixed(*number, decimals);
 }
 
+std::optional<double> cents(const QVariant& value) {
+    const auto number = stored::readNumber(value);
+    return number ? std::optional(num::round(*number, 2)) : std::nullopt;
+}
+
 }  // namespace
 
 QList<StoredDocument> OpenDocuments::all() {
@@ -58,27 +63,23 @@ QList<StoredDocument> OpenDocuments::select(const QString& condition, const QVar
     return documents;
 }
 
-QList<QStringList> OpenDocuments::lines(const QString& number) {
+QVector<SaleLine> OpenDocuments::lines(const QString& number) {
     QSqlQuery query =
         m_db.exec(QStringLiteral("select 编码,大单位,件数量,进率,件售价,金额,品名,备注 from 销售子"
                                  " where 单号=? order by 序号"),
                   {number.trimmed()});
-    QList<QStringList> lines;
+    QVector<SaleLine> lines;
     while (query.next()) {
-        lines.append({stored::readText(query.value(0)), stored::readText(query.value(1)),
-                      figure(query.value(2), -1), figure(query.value(3), -1),
-                      figure(query.value(4), 2), figure(query.value(5), 2),
-                      stored::readText(query.value(6)), stored::readText(query.value(7))});
+        SaleLine line;
+        line.code = stored::readText(query.value(0));
+        line.unit = stored::readText(query.value(1));
+        line.quantity = stored::readNumber(query.value(2));
+        line.discount = stored::readNumber(query.value(3));
+        line.price = cents(query.value(4));
+        line.amount = cents(query.value(5));
+        line.name = stored::readText(query.value(6));
+        line.setRemark(stored::readText(query.value(7)));
+        lines.append(line);
     }
     return lines;
-}
-
-void OpenDocuments::fillGrid(SaleLines& grid, const QList<QStringList>& lines) {
-    grid.clearLines();
-    grid.setGridRowCount(static_cast<int>(lines.size()) + 1);
-    for (int i = 0; i < lines.size(); ++i) {
-        for (int column = SaleLines::Code; column <= SaleLines::Remark; ++column) {
-            grid.setCell(i + 1, column, lines[i].value(column - SaleLines::Code));
-        }
-    }
 }

@@ -32,11 +32,9 @@ QByteArray rightAligned(const QByteArray& bytes, int width) {
     return QByteArray(width - bytes.size(), ' ') + bytes;
 }
 
-// A figure with `decimals` places; a text that is not a number is printed as it stands.
-QByteArray figure(const QString& text, int decimals, int width) {
-    const auto value = num::parse(text);
-    const QString shown = value ? num::fixed(*value, decimals) : text.trimmed();
-    return rightAligned(gbk::encode(shown), width);
+// A figure with `decimals` places.
+QByteArray figure(double value, int decimals, int width) {
+    return rightAligned(gbk::encode(num::fixed(value, decimals)), width);
 }
 
 // Centred by the printer's own rule: (32 - length) div 2 spaces, none for 31 bytes or more.
@@ -75,13 +73,13 @@ bool ReceiptFile::begin(const ReceiptHeading& heading) {
     return m_ok;
 }
 
-void ReceiptFile::item(const QString& name, const QString& unit, const QString& quantity,
-                       const QString& price, const QString& amount) {
+void ReceiptFile::item(const QString& name, const QString& unit, double quantity, double price,
+                       double amount) {
     write(itemLine(name, unit, quantity, price, amount));
 }
 
-void ReceiptFile::end(const QString& totalText, const QString& discountText) {
-    write(closingLines(totalText, discountText));
+void ReceiptFile::end(double total, std::optional<double> discount) {
+    write(closingLines(total, discount));
     if (m_file.isOpen() && !m_file.flush()) {
         m_ok = false;
     }
@@ -105,15 +103,16 @@ QByteArray ReceiptFile::headingLines(const ReceiptHeading& heading) {
            separator + line(QStringLiteral("商品名称    单位  数量 单价 金额"));
 }
 
-QByteArray ReceiptFile::itemLine(const QString& name, const QString& unit, const QString& quantity,
-                                 const QString& price, const QString& amount) {
+QByteArray ReceiptFile::itemLine(const QString& name, const QString& unit, double quantity,
+                                 double price, double amount) {
     return line(nameField(name) + rightAligned(gbk::encode(unit), 1) + figure(quantity, 1, 5) +
                 figure(price, 2, 5) + figure(amount, 1, 5));
 }
 
-QByteArray ReceiptFile::closingLines(const QString& totalText, const QString& discountText) {
-    return line(kSeparator) +
-           line(gbk::encode(QStringLiteral("合计金额:")) + rightAligned(gbk::encode(totalText), 4) +
-                gbk::encode(QStringLiteral("    折扣:")) +
-                rightAligned(gbk::encode(discountText.trimmed()), 4));
+QByteArray ReceiptFile::closingLines(double total, std::optional<double> discount) {
+    const QString discountText = discount ? num::fixed(*discount, 2) : QStringLiteral("0");
+    return line(kSeparator) + line(gbk::encode(QStringLiteral("合计金额:")) +
+                                   rightAligned(gbk::encode(num::general(total)), 4) +
+                                   gbk::encode(QStringLiteral("    折扣:")) +
+                                   rightAligned(gbk::encode(discountText), 4));
 }

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QString>
 
+#include <optional>
+
 // The receipt heading's values: the three settings texts and what the save knows.
 struct ReceiptHeading {
     QString companyName;  // posset.ini 销售单脚注2
@@ -30,19 +32,20 @@ public:
 
     // Deletes the file, creates it and writes lines 1 to 9. False when it cannot be created.
     bool begin(const ReceiptHeading& heading);
-    // One stored sale line, from the grid's name, unit, quantity, price and amount texts.
-    void item(const QString& name, const QString& unit, const QString& quantity,
-              const QString& price, const QString& amount);
-    // The closing separator and the totals line, then closes the file.
-    void end(const QString& totalText, const QString& discountText);
+    // One stored sale line: its name, unit, quantity, price and amount.
+    void item(const QString& name, const QString& unit, double quantity, double price,
+              double amount);
+    // The closing separator and the totals line, then closes the file: the total in its
+    // shortest form, the member's discount factor with two decimals ("0" without one).
+    void end(double total, std::optional<double> discount);
     // False once a write has failed.
     bool ok() const { return m_ok; }
 
     // The lines as bytes, each ended by CR LF.
     static QByteArray headingLines(const ReceiptHeading& heading);
-    static QByteArray itemLine(const QString& name, const QString& unit, const QString& quantity,
-                               const QString& price, const QString& amount);
-    static QByteArray closingLines(const QString& totalText, const QString& discountText);
+    static QByteArray itemLine(const QString& name, const QString& unit, double quantity,
+                               double price, double amount);
+    static QByteArray closingLines(double total, std::optional<double> discount);
 
 private:
     void write(const QByteArray& bytes);

@@ -12,19 +12,14 @@
 #include "documents/productrecord.h"
 #include "documents/productstock.h"
 #include "documents/saledocumenterror.h"
-#include "documents/saledocumentheader.h"
-#include "documents/saledocumentwriter.h"
-#include "documents/salelines.h"
 #include "documents/stampedcodeclaim.h"
 #include "documents/stockupdates.h"
 #include "platform/numbers.h"
+#include "salemodel/salerecord.h"
 
 #include <QMap>
 
 namespace {
-
-using documentfigures::require;
-using documentfigures::requireOrZero;
 
 // The stock text of what is left after the booking: the quantity read just before it, less w.
 QString compositeAfter(double quantityBefore, double quantity, const ProductRecord& product) {
@@ -36,6 +31,36 @@ double negated(double value) {
     return value == 0.0 ? 0.0 : -value;
 }
 
+// Runs `step` under a savepoint: what it gives, or nullopt when the database refused it, which
+// the savepoint keeps from aborting the sale's transaction. Busy, a clash or a lost line throw:
+// the whole sale is to be tried again.
+template <typename Step>
+auto underSavepoint(Database& db, Step step) -> std::optional<decltype(step())> {
+    try {
+        TransactionGuard savepoint(db);
+        auto result = step();
+        savepoint.commit();
+        return result;
+    } catch (const DbError& e) {
+        if (e.kind() != DbError::Kind::Refused) {
+            throw;
+        }
+        return std::nullopt;
+    }
+}
+
+QString warehouseOf(const SaleRecord& sale) {
+    return sale.till.posWarehouse.trimmed();
+}
+
+bool booksStock(const QString& warehouse) {
+    return !warehouse.isEmpty() && warehouse != QStringLiteral("0");
+}
+
+QString saleDate(const SaleRecord& sale) {
+    return stored::date(sale.header.started.date());
+}
+
 }  // namespace
 
 SaleApproval::SaleApproval(Database& db, QString shortDateFormat, QDateTime now)
@@ -45,31 +70,39 @@ QString SaleApproval::today() const {
     return m_now.date().toString(m_shortDateFormat);
 }
 
-void SaleApproval::ApproveSaleDocument(const SaleDocumentHeader& header, const SaleLines& lines) {
-    approveHeader(stored::trimmed(header.number));
-    completeCustomerOrder(header.cardNo.trimmed());
-    bookLines(header, lines);
+template <typename Step>
+auto SaleApproval::isolated(Step step) -> std::optional<decltype(step())> {
+    if (!m_isolateSteps) {
+        return step();
+    }
+    return underSavepoint(m_db, step);
+}
+
+void SaleApproval::ApproveSaleDocument(const SaleRecord& sale) {
+    approveHeader(stored::trimmed(sale.header.number));
+    completeCustomerOrder(sale.header.member.cardNo.trimmed());
+    bookLines(sale);
 }
 
 // A savepoint per step that may fail costs more than the booking itself, and such a step
 // hardly ever fails. So every line is booked under one savepoint; when anything fails there,
 // all of it is undone and booked again with each such step under its own savepoint, which
 // ends where isolating them from the start would have.
-void SaleApproval::bookLines(const SaleDocumentHeader& header, const SaleLines& lines) {
+void SaleApproval::bookLines(const SaleRecord& sale) {
     // A missing warehouse table would fail every line; finding out once keeps the try cheap.
-    m_warehouseReadable = readable(header.posWarehouse.trimmed());
+    m_warehouseReadable = readable(warehouseOf(sale));
     m_isolateSteps = false;
-    if (bookLinesTogether(header, lines)) {
+    if (bookLinesTogether(sale)) {
         return;
     }
     m_isolateSteps = true;
-    bookEveryLine(header, lines);
+    bookEveryLine(sale);
 }
 
-bool SaleApproval::bookLinesTogether(const SaleDocumentHeader& header, const SaleLines& lines) {
+bool SaleApproval::bookLinesTogether(const SaleRecord& sale) {
     TransactionGuard savepoint(m_db);
     try {
-        bookInBatches(header, lines);
+        bookInBatches(sale);
     } catch (const DbError& e) {
         if (e.kind() != DbError::Kind::Refused) {
             throw;
@@ -85,12 +118,12 @@ bool SaleApproval::bookLinesTogether(const SaleDocumentHeader& header, const Sal
 // stock table is booked in a few more. A product on several lines is booked first for its
 // first line with the others; its later lines follow one by one, each reading what the one
 // before it left, as a line-by-line booking would.
-void SaleApproval::bookInBatches(const SaleDocumentHeader& header, const SaleLines& lines) {
-    const QString warehouse = header.posWarehouse.trimmed();
-    if (warehouse.isEmpty() || warehouse == QStringLiteral("0")) {
+void SaleApproval::bookInBatches(const SaleRecord& sale) {
+    const QString warehouse = warehouseOf(sale);
+    if (!booksStock(warehouse)) {
         return;
     }
-    const RowsToBook rows = rowsToBook(lines);
+    const RowsToBook rows = rowsToBook(sale);
     const QString warehouseTable =
         m_warehouseReadable ? SqlDialect::quoteIdentifier(warehouse) : QString();
     const QHash<QString, ProductStock> stock = ProductStock::read(m_db, rows.codes, warehouseTable);
@@ -99,13 +132,13 @@ void SaleApproval::bookInBatches(const SaleDocumentHeader& header, const SaleLin
     StockUpdates secondUpdates(m_db, QStringLiteral("库存2"));
     QMap<int, TableRow> movements;
     for (const int row : rows.first) {
-        const QString code = lines.cell(row, SaleLines::Code).trimmed();
+        const QString code = sale.lines[row - 1].code.trimmed();
         const auto found = stock.constFind(code);
         if (found == stock.constEnd()) {
             continue;
         }
         const ProductRecord& product = found->product;
-        const double quantity = baseQuantity(lines, row, product);
+        const double quantity = baseQuantity(sale, row, product);
         const double value = documentfigures::product(quantity, product.costPrice);
         if (found->warehouseQuantity) {
             warehouseUpdates.add(code, quantity, value,
@@ -116,26 +149,27 @@ void SaleApproval::bookInBatches(const SaleDocumentHeader& header, const SaleLin
             stockUpdates.add(code, quantity, value, text, booked->warehouse, booked->onlyRow);
             secondUpdates.add(code, quantity, value, text);
         }
-        movements.insert(row, movementRow(warehouse, code, quantity, value, header.date));
+        movements.insert(row, movementRow(warehouse, code, quantity, value, saleDate(sale)));
     }
     warehouseUpdates.run();
     stockUpdates.run();
     secondUpdates.run();
     for (const int row : rows.later) {
-        if (auto movement = bookLineStock(header, lines, row)) {
+        if (auto movement = bookLineStock(sale, row)) {
             movements.insert(row, *movement);
         }
     }
     m_db.insertRows(movements.values());
 }
 
-SaleApproval::RowsToBook SaleApproval::rowsToBook(const SaleLines& lines) {
+SaleApproval::RowsToBook SaleApproval::rowsToBook(const SaleRecord& sale) {
     RowsToBook rows;
-    for (int row = 1; row <= lines.lastRow(); ++row) {
-        const QString code = lines.cell(row, SaleLines::Code).trimmed();
-        if (code.isEmpty() || SaleDocumentWriter::isDroppedRow(lines, row)) {
+    for (int row = 1; row <= sale.lines.size(); ++row) {
+        const SaleLine& line = sale.lines[row - 1];
+        if (!line.holdsProduct()) {
             continue;
         }
+        const QString code = line.code.trimmed();
         if (rows.codes.contains(code)) {
             rows.later.append(row);
         } else {
@@ -146,44 +180,37 @@ SaleApproval::RowsToBook SaleApproval::rowsToBook(const SaleLines& lines) {
     return rows;
 }
 
-double SaleApproval::baseQuantity(const SaleLines& lines, int row,
-                                  const ProductRecord& product) const {
+double SaleApproval::baseQuantity(const SaleRecord& sale, int row, const ProductRecord& product) {
+    const SaleLine& line = sale.lines[row - 1];
     QString error;
     const auto quantity =
-        BaseQuantity::of(lines.cell(row, SaleLines::Unit), lines.cell(row, SaleLines::Quantity),
-                         product.units, &error);
+        BaseQuantity::of(line.unit, line.quantity.value_or(0), product.units, &error);
     if (!quantity) {
-        throw SaleDocumentError(QStringLiteral("第%1行（%2）：%3")
-                                    .arg(row)
-                                    .arg(lines.cell(row, SaleLines::Code).trimmed(), error));
+        throw SaleDocumentError(
+            QStringLiteral("第%1行（%2）：%3").arg(row).arg(line.code.trimmed(), error));
     }
     return *quantity;
 }
 
-void SaleApproval::bookEveryLine(const SaleDocumentHeader& header, const SaleLines& lines) {
-    for (int row = 1; row <= lines.lastRow(); ++row) {
-        bookLine(header, lines, row);
+void SaleApproval::bookEveryLine(const SaleRecord& sale) {
+    for (int row = 1; row <= sale.lines.size(); ++row) {
+        bookLine(sale, row);
     }
 }
 
 // Fails exactly when the warehouse's read of a line would, whatever the line: the table or
 // one of the columns is missing.
 bool SaleApproval::readable(const QString& table) {
-    if (table.isEmpty() || table == QStringLiteral("0")) {
+    if (!booksStock(table)) {
         return false;
     }
-    try {
-        TransactionGuard savepoint(m_db);
-        m_db.exists(QStringLiteral("select 数量,编码 from %1 where 1=0")
-                        .arg(SqlDialect::quoteIdentifier(table)));
-        savepoint.commit();
-        return true;
-    } catch (const DbError& e) {
-        if (e.kind() != DbError::Kind::Refused) {
-            throw;
-        }
-        return false;
-    }
+    return underSavepoint(
+               m_db,
+               [&] {
+                   return m_db.exists(QStringLiteral("select 数量,编码 from %1 where 1=0")
+                                          .arg(SqlDialect::quoteIdentifier(table)));
+               })
+        .has_value();
 }
 
 // Only a stored, open document is approved: one that another till approved meanwhile would be
@@ -215,34 +242,33 @@ void SaleApproval::completeCustomerOrder(const QString& cardNo) {
 
 // A line is booked with its own quantity in base units, worked out from its product's unit
 // data whether or not the warehouse table has a row for it.
-void SaleApproval::bookLine(const SaleDocumentHeader& header, const SaleLines& lines, int row) {
-    const QString warehouse = header.posWarehouse.trimmed();
-    if (warehouse.isEmpty() || warehouse == QStringLiteral("0")) {
+void SaleApproval::bookLine(const SaleRecord& sale, int row) {
+    if (!booksStock(warehouseOf(sale))) {
         return;
     }
-    if (const auto movement = bookLineStock(header, lines, row)) {
+    if (const auto movement = bookLineStock(sale, row)) {
         m_db.insert(*movement);
     }
 }
 
 // The line's warehouse table and stock totals, read and booked one statement at a time; the
 // movement to insert into 库存3, or nullopt when the line books nothing.
-std::optional<TableRow> SaleApproval::bookLineStock(const SaleDocumentHeader& header,
-                                                    const SaleLines& lines, int row) {
-    const QString warehouse = header.posWarehouse.trimmed();
-    if (SaleDocumentWriter::isDroppedRow(lines, row)) {
+std::optional<TableRow> SaleApproval::bookLineStock(const SaleRecord& sale, int row) {
+    const SaleLine& line = sale.lines[row - 1];
+    if (!line.holdsProduct()) {
         return std::nullopt;
     }
-    const QString code = lines.cell(row, SaleLines::Code).trimmed();
-    const auto product = code.isEmpty() ? std::nullopt : ProductRecord::find(m_db, code);
+    const QString warehouse = warehouseOf(sale);
+    const QString code = line.code.trimmed();
+    const auto product = ProductRecord::find(m_db, code);
     if (!product) {
         return std::nullopt;
     }
-    const double quantity = baseQuantity(lines, row, *product);
+    const double quantity = baseQuantity(sale, row, *product);
     const double value = documentfigures::product(quantity, product->costPrice);
     bookWarehouse(warehouse, code, *product, quantity, value);
     bookStockTotals(code, warehouse, *product, quantity, value);
-    return movementRow(warehouse, code, quantity, value, header.date);
+    return movementRow(warehouse, code, quantity, value, saleDate(sale));
 }
 
 // 库存3, column by column: the movement out of the warehouse, signed.
@@ -309,24 +335,14 @@ void SaleApproval::bookStockTotals(const QString& code, const QString& warehouse
 // aborting the sale's transaction).
 std::optional<ProductStock::StockRow> SaleApproval::stockRow(const QString& code,
                                                              const QString& warehouse) {
-    const QString sql = QStringLiteral("select 货位,数量 from 库存 where 编码=?");
-    QList<QVariantList> rows;
-    try {
-        if (m_isolateSteps) {
-            TransactionGuard savepoint(m_db);
-            rows = m_db.rows(sql, {code});
-            savepoint.commit();
-        } else {
-            rows = m_db.rows(sql, {code});
-        }
-    } catch (const DbError& e) {
-        if (!m_isolateSteps || e.kind() != DbError::Kind::Refused) {
-            throw;
-        }
+    const auto rows = isolated([&] {
+        return m_db.rows(QStringLiteral("select 货位,数量 from 库存 where 编码=?"), {code});
+    });
+    if (!rows) {
         return std::nullopt;
     }
     QList<ProductStock::StockRow> stockRows;
-    for (const QVariantList& row : rows) {
+    for (const QVariantList& row : *rows) {
         stockRows.append(
             {row.value(0).toString(), stored::readNumber(row.value(1)).value_or(0.0), false});
     }
@@ -336,87 +352,64 @@ std::optional<ProductStock::StockRow> SaleApproval::stockRow(const QString& code
 // The quantity of the first matching row (NULL reads as 0); nullopt when there is no row or
 // the statement fails, which a savepoint keeps from aborting the sale's transaction.
 std::optional<double> SaleApproval::readQuantity(const QString& sql, const QString& code) {
-    if (!m_isolateSteps) {
-        const auto row = m_db.firstRow(sql, {code});
-        return row ? stored::readNumber(row->value(0)).value_or(0.0) : std::optional<double>();
-    }
-    try {
-        TransactionGuard savepoint(m_db);
-        const auto row = m_db.firstRow(sql, {code});
-        savepoint.commit();
-        return row ? stored::readNumber(row->value(0)).value_or(0.0) : std::optional<double>();
-    } catch (const DbError& e) {
-        if (e.kind() != DbError::Kind::Refused) {
-            throw;  // busy, a clash or a lost line: the whole sale is to be tried again
-        }
+    const auto row = isolated([&] { return m_db.firstRow(sql, {code}); });
+    if (!row || !*row) {
         return std::nullopt;
     }
+    return stored::readNumber((*row)->value(0)).value_or(0.0);
 }
 
 bool SaleApproval::silently(const QString& sql, const QVariantList& params) {
-    if (!m_isolateSteps) {
-        m_db.write(sql, params);
-        return true;
-    }
-    try {
-        TransactionGuard savepoint(m_db);
-        m_db.write(sql, params);
-        savepoint.commit();
-        return true;
-    } catch (const DbError& e) {
-        if (e.kind() != DbError::Kind::Refused) {
-            throw;  // busy, a clash or a lost line: the whole sale is to be tried again
-        }
-        return false;
-    }
+    return isolated([&] { return m_db.write(sql, params); }).has_value();
 }
 
-double SaleApproval::receivedAmount(const SaleDocumentHeader& header) const {
-    return num::subtract(requireOrZero(header.totalText, QStringLiteral("总金额")),
-                         requireOrZero(header.hiddenAmount, QStringLiteral("本次收款")));
+double SaleApproval::receivedAmount(const SaleRecord& sale) {
+    return num::subtract(sale.total, sale.header.received);
 }
 
-void SaleApproval::CreateReceivable(const SaleDocumentHeader& header) {
-    m_db.insert(receivableRow(header));
+void SaleApproval::CreateReceivable(const SaleRecord& sale) {
+    m_db.insert(receivableRow(sale));
 }
 
 // 销售应收款表, column by column.
-TableRow SaleApproval::receivableRow(const SaleDocumentHeader& header) {
+TableRow SaleApproval::receivableRow(const SaleRecord& sale) {
+    const SaleHeader& header = sale.header;
     const QString date = m_db.dialect().dateParam();
     const QString code =
-        StampedCodeClaim::claim(m_db, QStringLiteral("YS"), m_shortDateFormat, m_now,
-                                QStringLiteral("销售应收款表"), QStringLiteral("应收款编码"));
+        !sale.codes.receivable.isEmpty()
+            ? sale.codes.receivable
+            : StampedCodeClaim::claim(m_db, QStringLiteral("YS"), m_shortDateFormat, m_now,
+                                      QStringLiteral("销售应收款表"), QStringLiteral("应收款编码"));
     return TableRow(QStringLiteral("销售应收款表"))
-        .set(QStringLiteral("订单号"), stored::trimmed(header.cardNo))
+        .set(QStringLiteral("订单号"), stored::trimmed(header.member.cardNo))
         .set(QStringLiteral("处理单据"), stored::trimmed(header.number))
-        .set(QStringLiteral("客户名称"), stored::trimmed(header.memberName))
+        .set(QStringLiteral("客户名称"), stored::trimmed(header.member.name))
         .set(QStringLiteral("应收款编码"), code)
         .set(QStringLiteral("发生日期"), today(), date)
         .set(QStringLiteral("收款日期"), today(), date)
-        .set(QStringLiteral("应收款"),
-             stored::number(requireOrZero(header.totalText, QStringLiteral("总金额"))))
-        .set(QStringLiteral("去零头"),
-             stored::number(requireOrZero(header.hiddenAmount, QStringLiteral("本次收款"))))
-        .set(QStringLiteral("已收款"), stored::number(receivedAmount(header)))
+        .set(QStringLiteral("应收款"), stored::number(sale.total))
+        .set(QStringLiteral("去零头"), stored::number(header.received))
+        .set(QStringLiteral("已收款"), stored::number(receivedAmount(sale)))
         .set(QStringLiteral("欠款"), stored::number(0))
         .set(QStringLiteral("录入日期"), today(), date)
         .set(QStringLiteral("付清状态"), QStringLiteral("已付清"))
         .set(QStringLiteral("发票号"), stored::trimmed(header.invoice));
 }
 
-void SaleApproval::CreateCashReceipt(const SaleDocumentHeader& header, const QString& receiptCode,
+void SaleApproval::CreateCashReceipt(const SaleRecord& sale, const QString& receiptCode,
                                      const QString& payDestination) {
-    m_db.insert(receiptRow(header, receiptCode, payDestination));
+    m_db.insert(receiptRow(sale, receiptCode, payDestination));
 }
 
 // 销售收款表, column by column.
-TableRow SaleApproval::receiptRow(const SaleDocumentHeader& header, const QString& receiptCode,
+TableRow SaleApproval::receiptRow(const SaleRecord& sale, const QString& receiptCode,
                                   const QString& payDestination) const {
+    const SaleHeader& header = sale.header;
     return TableRow(QStringLiteral("销售收款表"))
-        .set(QStringLiteral("客户名称"), stored::trimmed(header.memberName))
+        .set(QStringLiteral("客户名称"), stored::trimmed(header.member.name))
         .set(QStringLiteral("收款单编码"), stored::text(receiptCode))
         .set(QStringLiteral("收款日期"), today(), m_db.dialect().dateParam())
-        .set(QStringLiteral("收款金额"), stored::number(receivedAmount(header)))
+        .set(QStringLiteral("收款金额"), stored::number(receivedAmount(sale)))
         .set(QStringLiteral("发票号"), stored::text(header.invoice))
         .set(QStringLiteral("经手人"), stored::trimmed(header.operatorName))
         .set(QStringLiteral("收款方式"), QStringLiteral("现金"))

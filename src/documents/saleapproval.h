@@ -12,8 +12,7 @@
 #include <optional>
 
 class Database;
-class SaleLines;
-struct SaleDocumentHeader;
+struct SaleRecord;
 
 // The booking of a settled sale: the document approved and dated, the customer order of the
 // card number completed, every line booked out of the front desk's warehouse table, 库存,
@@ -32,18 +31,18 @@ public:
     // Throws SaleDocumentError when the document is not stored, or no longer open (approved or
     // deleted at another till meanwhile). Books the stock totals in the 库存 row of the front
     // desk's warehouse when a product has several.
-    void ApproveSaleDocument(const SaleDocumentHeader& header, const SaleLines& lines);
+    void ApproveSaleDocument(const SaleRecord& sale);
     // The "YS" code is claimed under the caller's claim lock (StampedCodeClaim).
-    void CreateReceivable(const SaleDocumentHeader& header);
-    void CreateCashReceipt(const SaleDocumentHeader& header, const QString& receiptCode,
+    void CreateReceivable(const SaleRecord& sale);
+    void CreateCashReceipt(const SaleRecord& sale, const QString& receiptCode,
                            const QString& payDestination);
 
 private:
     QString today() const;
     void approveHeader(const QString& number);
     void completeCustomerOrder(const QString& cardNo);
-    void bookLines(const SaleDocumentHeader& header, const SaleLines& lines);
-    bool bookLinesTogether(const SaleDocumentHeader& header, const SaleLines& lines);
+    void bookLines(const SaleRecord& sale);
+    bool bookLinesTogether(const SaleRecord& sale);
     // The grid rows that book stock: each product's first row, and the rows of a product
     // already met, in grid order.
     struct RowsToBook {
@@ -51,14 +50,13 @@ private:
         QVector<int> first;
         QVector<int> later;
     };
-    static RowsToBook rowsToBook(const SaleLines& lines);
-    void bookInBatches(const SaleDocumentHeader& header, const SaleLines& lines);
-    void bookEveryLine(const SaleDocumentHeader& header, const SaleLines& lines);
-    double baseQuantity(const SaleLines& lines, int row, const ProductRecord& product) const;
+    static RowsToBook rowsToBook(const SaleRecord& sale);
+    void bookInBatches(const SaleRecord& sale);
+    void bookEveryLine(const SaleRecord& sale);
+    static double baseQuantity(const SaleRecord& sale, int row, const ProductRecord& product);
     bool readable(const QString& table);
-    void bookLine(const SaleDocumentHeader& header, const SaleLines& lines, int row);
-    std::optional<TableRow> bookLineStock(const SaleDocumentHeader& header, const SaleLines& lines,
-                                          int row);
+    void bookLine(const SaleRecord& sale, int row);
+    std::optional<TableRow> bookLineStock(const SaleRecord& sale, int row);
     void bookWarehouse(const QString& table, const QString& code, const ProductRecord& product,
                        double quantity, double value);
     void bookStockTotals(const QString& code, const QString& warehouse,
@@ -66,12 +64,17 @@ private:
     std::optional<ProductStock::StockRow> stockRow(const QString& code, const QString& warehouse);
     TableRow movementRow(const QString& warehouse, const QString& code, double quantity,
                          double value, const QString& date) const;
-    TableRow receivableRow(const SaleDocumentHeader& header);
-    TableRow receiptRow(const SaleDocumentHeader& header, const QString& receiptCode,
+    TableRow receivableRow(const SaleRecord& sale);
+    TableRow receiptRow(const SaleRecord& sale, const QString& receiptCode,
                         const QString& payDestination) const;
+    // Runs `step` under a savepoint once the steps are isolated; a refusal there gives
+    // nullopt and leaves the sale's transaction going. Any other failure throws: busy, a clash
+    // or a lost line, and the whole sale is to be tried again.
+    template <typename Step>
+    auto isolated(Step step) -> std::optional<decltype(step())>;
     std::optional<double> readQuantity(const QString& sql, const QString& code);
     bool silently(const QString& sql, const QVariantList& params);
-    double receivedAmount(const SaleDocumentHeader& header) const;
+    static double receivedAmount(const SaleRecord& sale);
 
     Database& m_db;
     QString m_shortDateFormat;

@@ -12,15 +12,22 @@
 #include <optional>
 
 class Database;
-class SaleLines;
-struct ReceiptHeading;
-struct SaleDocumentHeader;
+struct SaleLine;
+struct SaleRecord;
 
 // How a save ended. Saved and Emptied have committed; ApprovedElsewhere has written nothing.
 enum class SaveOutcome {
     Saved,              // header and lines stored
     Emptied,            // no line could be stored: no header is left under the number
     ApprovedElsewhere,  // the reopened document was approved by another till meanwhile
+};
+
+// Which lines a save stores. A held sale drops the lines whose product is gone or retired; a
+// sale the customer has paid for stores every line as it was sold, and a line whose product is
+// gone refuses the save (there is no product to book it against).
+enum class LinePolicy {
+    DropOffSale,
+    AsSold,
 };
 
 struct SaveResult {
@@ -30,20 +37,23 @@ struct SaveResult {
     // Grid rows with a product code that were not stored (the product is gone or retired),
     // in grid order; the empty input line is not among them.
     QVector<int> droppedRows;
-    // The total of the lines stored (销售主.金额合计), in the shortest general form: what the
-    // settlement is to charge. Equals the screen's total when no line was dropped.
-    QString storedTotal;
+    // Grid rows that hold no stored product afterwards: the dropped ones and those without a
+    // code (the empty input line). The screen marks them dropped.
+    QVector<int> leftOutRows;
+    // The total of the lines stored (销售主.金额合计): what the settlement is to charge.
+    // Equals the screen's total when no line was dropped.
+    double storedTotal = 0;
 };
 
 // SaveSaleDocument: writes the sale on the screen as one 销售主 row and its 销售子 rows, with
 // the operation-log row, and writes the receipt body output.txt beside it. All the rows are one
 // transaction: a failure or a crash leaves the database as it was before the save.
 //
-// Lines whose product is gone or retired are dropped (columns 1 to 8 become "0" on the screen
-// once the save has committed); the empty input line at the end is dropped the same way. When
-// lines are dropped, 金额合计 is the total of the lines stored. A reopened document
-// (DocEditMode "1") replaces its stored rows under the same number, unless another till has
-// approved it meanwhile.
+// Lines whose product is gone or retired are dropped (the screen marks them dropped once the
+// save has committed: SaveResult::leftOutRows); the empty input line at the end is left out
+// the same way. When lines are dropped, 金额合计 is the total of the lines stored. A reopened
+// document replaces its stored rows under the same number, unless another till has approved
+// it meanwhile.
 //
 // A new document claims its number by inserting its header under it: the number the screen
 // made at the document's start, or, when another till holds that one, the same stamp followed
@@ -52,48 +62,40 @@ struct SaveResult {
 // between tills claiming at once; the loser of such a race takes the next one. The header then
 // carries the number the document was stored under.
 //
-// Throws DbError when a statement is refused and SaleDocumentError when a figure or a unit
-// conversion cannot be read or the receipt file cannot be written; nothing is stored then.
+// Throws DbError when a statement is refused and SaleDocumentError when a unit conversion
+// cannot be worked out or the receipt file cannot be written; nothing is stored then.
 class SaleDocumentWriter {
 public:
     SaleDocumentWriter(Database& db, DocumentStation station);
 
-    SaveResult SaveSaleDocument(SaleDocumentHeader& header, SaleLines& lines, const QDateTime& now);
-
-    // A grid row that a save dropped: columns 1 to 8 all "0". Approval passes over it.
-    static bool isDroppedRow(const SaleLines& lines, int row);
+    SaveResult SaveSaleDocument(const SaleRecord& sale, const QDateTime& now,
+                                LinePolicy policy = LinePolicy::DropOffSale);
 
 private:
     struct LinePlan {
         int row = 0;
         bool dropped = false;
-        bool hasCode = false;  // column 1 holds a code (not the empty input line)
-        QString amount;        // column 6, "0.00" when empty
+        bool hasCode = false;  // the line holds a code (it is not the empty input line)
+        double amount = 0;
         // Read once while planning and stored from: nothing the save writes changes it.
         std::optional<ProductRecord> product;
     };
 
-    SaveOutcome storeRows(const SaleDocumentHeader& header, const SaleLines& lines,
-                          const QVector<LinePlan>& plans, SaveResult& result,
-                          const QString& discount, const QDateTime& now);
-    SaleDocumentError receiptError() const;
+    SaveOutcome storeRows(const SaleRecord& sale, const QVector<LinePlan>& plans,
+                          SaveResult& result, const QDateTime& now);
     QString claimNumber(const TableRow& header, const QString& screenNumber);
-    QVector<LinePlan> planLines(const SaleLines& lines);
-    static QString storedTotal(const SaleDocumentHeader& header, const QVector<LinePlan>& plans);
-    static QVector<int> droppedRows(const QVector<LinePlan>& plans);
-    void writeLog(const SaleDocumentHeader& header, const QString& number, const QDateTime& now);
-    static void logSave(const SaleDocumentHeader& header, const SaveResult& result,
+    QVector<LinePlan> planLines(const SaleRecord& sale, LinePolicy policy);
+    static double storedTotal(const SaleRecord& sale, const QVector<LinePlan>& plans);
+    static SaveResult planned(const SaleRecord& sale, const QVector<LinePlan>& plans);
+    void writeLog(const SaleRecord& sale, const QString& number, const QDateTime& now);
+    static void logSave(const SaleRecord& sale, const SaveResult& result,
                         const QVector<LinePlan>& plans);
     bool removeStoredRows(const QString& number);
-    ReceiptHeading receiptHeading(const SaleDocumentHeader& header, const QString& number,
-                                  const QDateTime& now) const;
-    TableRow headerRow(const SaleDocumentHeader& header, const QString& number,
-                       const QString& total) const;
-    TableRow lineRow(const SaleDocumentHeader& header, const QString& number,
-                     const SaleLines& lines, const LinePlan& plan, double baseQuantity) const;
-    std::optional<TableRow> storedLine(const SaleDocumentHeader& header, const QString& number,
-                                       const SaleLines& lines, const LinePlan& plan) const;
-    static void applyPlan(SaleLines& lines, const QVector<LinePlan>& plans);
+    TableRow headerRow(const SaleRecord& sale, const QString& number, double total) const;
+    TableRow lineRow(const SaleRecord& sale, const QString& number, const SaleLine& line,
+                     const LinePlan& plan, double baseQuantity) const;
+    std::optional<TableRow> storedLine(const SaleRecord& sale, const QString& number,
+                                       const LinePlan& plan) const;
 
     Database& m_db;
     DocumentStation m_station;

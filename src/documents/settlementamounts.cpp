@@ -2,20 +2,14 @@
 
 #include "platform/numbers.h"
 
-std::optional<QString> SettlementAmounts::change(const QString& dueText, const QString& paidText) {
-    const auto due = num::parse(dueText);
-    const auto paid = num::parse(paidText);
-    if (!due || !paid) {
-        return std::nullopt;
-    }
-    return num::general(num::subtract(*paid, *due));
+std::optional<double> SettlementAmounts::paid(const QString& typed) {
+    return num::parse(typed);
 }
 
-std::optional<bool> SettlementAmounts::covers(const QString& dueText, const QString& paidText) {
-    const auto due = num::parse(dueText);
-    const auto paid = num::parse(paidText);
-    if (!due || !paid) {
-        return std::nullopt;
-    }
-    return num::subtract(*paid, *due) >= 0;
+double SettlementAmounts::change(double due, double paid) {
+    return num::subtract(paid, due);
+}
+
+bool SettlementAmounts::covers(double due, double paid) {
+    return change(due, paid) >= 0;
 }

@@ -4,12 +4,13 @@
 
 #include <optional>
 
-// The settlement dialog's arithmetic on the texts it shows.
+// The settlement's arithmetic: the amount paid as the cashier types it, and the change.
 class SettlementAmounts {
 public:
-    // paid - due in the shortest general form ("5", "0.1", "-5"); nullopt when either text is
-    // not a number (the dialog then shows "0").
-    static std::optional<QString> change(const QString& dueText, const QString& paidText);
-    // Whether paid covers due; nullopt when either text is not a number.
-    static std::optional<bool> covers(const QString& dueText, const QString& paidText);
+    // The amount in the paid box; nullopt when the text is not a number.
+    static std::optional<double> paid(const QString& typed);
+    // paid - due, on the decimal grid.
+    static double change(double due, double paid);
+    // Whether paid covers due.
+    static bool covers(double due, double paid);
 };

@@ -4,14 +4,11 @@
 #include "data/sqldialect.h"
 #include "data/storedvalues.h"
 #include "data/tablerow.h"
-#include "documents/documentfigures.h"
 #include "documents/saledocumenterror.h"
 #include "documents/stampedcodeclaim.h"
 #include "platform/numbers.h"
 
 namespace {
-
-using documentfigures::require;
 
 const QString kCardTooLow = QStringLiteral("会员卡账号余额不足!请充值");
 
@@ -21,23 +18,23 @@ SettlementBooking::SettlementBooking(Database& db, QString shortDateFormat, QDat
     : m_db(db), m_shortDateFormat(std::move(shortDateFormat)), m_now(std::move(now)) {}
 
 SettlementBooked SettlementBooking::book(const QString& settlementDocNo,
-                                         const SettlementRequest& request) {
+                                         const SettlementRequest& request, const SaleCodes& codes) {
     const QString account = request.account.trimmed();
     if (account.isEmpty()) {
         throw SaleDocumentError(QStringLiteral("收款去向不能为空!请先设置->商场POS资料!"));
     }
-    const double due = require(request.dueText, QStringLiteral("应收金额"));
-    const double paid = require(request.paidText, QStringLiteral("收款"));
+    const double due = request.due;
+    const double paid = request.paid;
     if (num::subtract(paid, due) < 0) {
         throw SaleDocumentError(QStringLiteral("所收款不能小于应收金额!"));
     }
     SettlementBooked booked;
-    booked.receiptCode =
-        StampedCodeClaim::claim(m_db, QStringLiteral("SK"), m_shortDateFormat, m_now,
-                                QStringLiteral("现金明细表"), QStringLiteral("编码"));
+    booked.receiptCode = code(codes.receipt, QStringLiteral("SK"), QStringLiteral("编码"));
+    const QString autoCode =
+        code(codes.journal, QStringLiteral("ZDBM"), QStringLiteral("自动编码"));
     booked.payDestination = request.account;
     const double balanceAfter = raiseBalance(account, due);
-    m_db.insert(journalRow(booked.receiptCode, account, due, balanceAfter));
+    m_db.insert(journalRow(booked.receiptCode, autoCode, account, due, balanceAfter));
     if (request.cardPayment) {
         booked.points = documentPoints(stored::text(settlementDocNo.trimmed()));
         chargeCard(request.cardNo.trimmed(), paid, booked.points);
@@ -45,12 +42,19 @@ SettlementBooked SettlementBooking::book(const QString& settlementDocNo,
     return booked;
 }
 
+// A code the sale brings, or one claimed now in 现金明细表.
+QString SettlementBooking::code(const QString& given, const QString& prefix,
+                                const QString& column) {
+    if (!given.isEmpty()) {
+        return given;
+    }
+    return StampedCodeClaim::claim(m_db, prefix, m_shortDateFormat, m_now,
+                                   QStringLiteral("现金明细表"), column);
+}
+
 // 现金明细表, column by column.
-TableRow SettlementBooking::journalRow(const QString& receiptCode, const QString& account,
-                                       double due, double balanceAfter) {
-    const QString autoCode =
-        StampedCodeClaim::claim(m_db, QStringLiteral("ZDBM"), m_shortDateFormat, m_now,
-                                QStringLiteral("现金明细表"), QStringLiteral("自动编码"));
+TableRow SettlementBooking::journalRow(const QString& receiptCode, const QString& autoCode,
+                                       const QString& account, double due, double balanceAfter) {
     return TableRow(QStringLiteral("现金明细表"))
         .set(QStringLiteral("自动编码"), autoCode)
         .set(QStringLiteral("编码"), receiptCode)
@@ -107,13 +111,15 @@ QString SettlementBooking::documentPoints(const QString& settlementDocNo) {
 // The card pays only while its stored value covers the amount, checked by the update itself:
 // two tills charging the same card at once can never take it below what it holds.
 void SettlementBooking::chargeCard(const QString& cardNo, double paid, const QString& points) {
+    // The points were worked out just before as a number's shortest form.
+    const double credited = num::parse(points).value_or(0.0);
     const QString number = m_db.dialect().numericParam();
     const int charged = m_db.write(
         QStringLiteral(
             "update 会员 set 购物目的=购物目的-%1,邮编=邮编+%1 where 卡号=? and 购物目的>=%1")
             .arg(number),
-        {stored::number(paid), stored::number(require(points, QStringLiteral("积分"))),
-         stored::text(cardNo), stored::number(paid)});
+        {stored::number(paid), stored::number(credited), stored::text(cardNo),
+         stored::number(paid)});
     if (charged != 1) {
         throw SaleDocumentError(kCardTooLow);
     }

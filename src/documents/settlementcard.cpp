@@ -22,7 +22,8 @@ std::optional<SettlementCard> SettlementCard::find(Database& db, const QString& 
     if (!query.next()) {
         return std::nullopt;
     }
+    const QVariant balance = query.value(QStringLiteral("购物目的"));
     return SettlementCard{query.value(QStringLiteral("持卡人姓名")).toString(),
-                          balanceText(query.value(QStringLiteral("购物目的"))),
-                          query.value(QStringLiteral("电话")).toString()};
+                          balanceText(balance), query.value(QStringLiteral("电话")).toString(),
+                          stored::readNumber(balance)};
 }

@@ -6,7 +6,7 @@ class CustomerDisplay;
 
 // What the checkout hands the settlement dialog when it opens it for the document just saved.
 struct SettlementInputs {
-    QString dueText;          // the sale screen's grand total as shown, trimmed
+    double due = 0;           // the sale's grand total
     QString SettlementDocNo;  // the number of the document just saved, trimmed
     QString account;          // PayDestination: the account that takes the cash
     // The sale's member card number, only while the sale's member discount is on: the dialog

@@ -4,8 +4,10 @@
 
 // What the settlement dialog holds when the cashier confirms.
 struct SettlementRequest {
-    QString dueText;           // amount due, as shown (the sale's grand total)
-    QString paidText;          // amount paid, as typed (set to the due amount for a card)
+    double due = 0;   // the amount due: the sale's grand total
+    double paid = 0;  // what the customer paid (the amount due for a card)
+    // The amount paid as the cashier typed it: the payment note and the log show it so.
+    QString paidText;
     QString account;           // receiving account (PayDestination)
     bool cardPayment = false;  // "使用会员卡支付" ticked
     QString cardNo;            // the card number box

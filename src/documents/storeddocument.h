@@ -2,8 +2,6 @@
 
 #include <QString>
 
-struct SaleDocumentHeader;
-
 // One row of the open-document list: the stored header as the sale screen shows it.
 struct StoredDocument {
     QString number;        // 单号
@@ -24,8 +22,4 @@ struct StoredDocument {
 
     // Edit8: "已审核" for an approved document, else "未审核".
     QString statusText() const;
-    // Puts the stored values into the screen's header boxes (number, operator, salesperson,
-    // account, hidden amount, invoice, summary, card number, warehouse, remark, date, time);
-    // the member name, level and discount and the screen's own state stay as they are.
-    void applyTo(SaleDocumentHeader& header) const;
 };

@@ -1,16 +1,15 @@
 #include "sale/codeentry.h"
 
 #include "data/dberror.h"
-#include "documents/salelines.h"
 #include "platform/gbk.h"
 #include "platform/messages.h"
 #include "platform/numbers.h"
 #include "sale/codecommand.h"
-#include "sale/linecalculator.h"
 #include "sale/productqueries.h"
 #include "sale/salegridcontroller.h"
 #include "sale/salescreenactions.h"
 #include "sale/scalelabel.h"
+#include "salemodel/salelines.h"
 
 namespace {
 
@@ -120,20 +119,16 @@ void CodeEntry::AddScaleLabel(const QString& label) {
         refuseLabel();
         return;
     }
-    QString amount = fields->amount;
     const bool returning = m_grid.returnMode();
-    // The label's text as it reads, signed for a return (a zero amount stays as it is).
-    if (returning && num::parse(amount).value_or(0) != 0) {
-        amount.prepend(u'-');
-    }
-    SaleLines& lines = m_grid.lines();
-    const int row = m_grid.CurRow();
-    startLine(products.first().code);
-    lines.setCell(row, SaleLines::Quantity, returning ? QStringLiteral("-1") : QStringLiteral("1"));
-    lines.setCell(row, SaleLines::Amount, amount);
-    lines.setCell(row, SaleLines::Price, fields->price);
-    m_actions.queueGridEnters(4);
-    lines.setCell(row, SaleLines::Remark, SaleLines::kBulkRemark);
+    SaleLine line = m_grid.lines().line(m_grid.CurRow());
+    line.code = products.first().code;
+    line.quantity = returning ? -1.0 : 1.0;
+    // The label's amount, signed for a return (a zero amount stays as it is).
+    const double amount = num::parse(fields->amount).value_or(0);
+    line.amount = returning && amount != 0 ? -amount : amount;
+    line.price = num::parse(fields->price);
+    line.setRemark(SaleLine::kBulkRemark);
+    m_grid.enterScannedLine(products.first(), line);
     doneWithBox();
 }
 
@@ -153,19 +148,13 @@ void CodeEntry::AddScannedProduct(const QString& barcode) {
             return;
         }
     }
-    newLine(product.code);
+    newLine(product);
 }
 
 int CodeEntry::mergeTarget(const QString& code, const QString& baseUnit) const {
     const SaleLines& lines = m_grid.lines();
     for (int row = 1; row <= lines.lastRow(); ++row) {
-        // A bulk line keeps its label's amount whatever its quantity: adding to it would sell
-        // the goods without charging for them.
-        if (LineCalculator::isBulk(lines, row)) {
-            continue;
-        }
-        if (lines.cell(row, SaleLines::Code).trimmed() == code &&
-            lines.cell(row, SaleLines::Unit).trimmed() == baseUnit) {
+        if (lines.line(row).takesScanOf(code, baseUnit)) {
             return row;
         }
     }
@@ -174,36 +163,28 @@ int CodeEntry::mergeTarget(const QString& code, const QString& baseUnit) const {
 
 bool CodeEntry::mergeInto(int row) {
     SaleLines& lines = m_grid.lines();
-    const auto old = num::parse(lines.cell(row, SaleLines::Quantity));
-    const auto added = num::parse(m_actions.quantityText().trimmed());
+    const std::optional<double> old = lines.line(row).quantity;
+    const std::optional<double> added = num::parse(m_actions.quantityText());
     if (!old || !added) {
         // A quantity that cannot be read is not added to: the scan gets a line of its own.
         return false;
     }
-    lines.setCell(row, SaleLines::Quantity, num::general(num::add(*old, *added)));
+    lines.change(row, [&](SaleLine& line) { line.quantity = num::add(*old, *added); });
     m_grid.RecalcLines();
     doneWithBox();
     if (m_grid.displayOn()) {
-        m_actions.display(lines.cell(row, SaleLines::Price).trimmed(), QStringLiteral("1"));
+        const std::optional<double> price = lines.line(row).price;
+        m_actions.display(price ? num::fixed(*price, 2) : QString(), QStringLiteral("1"));
     }
     return true;
 }
 
-void CodeEntry::startLine(const QString& code) {
-    const int row = m_grid.CurRow();
-    m_grid.moveTo(SaleLines::Code, row);
-    m_actions.focusGrid();
-    m_grid.lines().setCell(row, SaleLines::Code, code);
-    m_actions.queueGridEnters(1);
-}
-
-void CodeEntry::newLine(const QString& code) {
-    SaleLines& lines = m_grid.lines();
-    const int row = m_grid.CurRow();
-    startLine(code);
-    const QString quantity = m_actions.quantityText().trimmed();
-    lines.setCell(row, SaleLines::Quantity,
-                  m_grid.returnMode() ? QStringLiteral("-") + quantity : quantity);
-    m_actions.queueGridEnters(4);
+// The product on the current line with the quantity box's quantity, negative in return mode.
+void CodeEntry::newLine(const LineProduct& product) {
+    SaleLine line = m_grid.lines().line(m_grid.CurRow());
+    line.code = product.code;
+    const std::optional<double> quantity = num::parse(m_actions.quantityText());
+    line.quantity = quantity && m_grid.returnMode() && *quantity != 0 ? -*quantity : quantity;
+    m_grid.enterScannedLine(product, line);
     doneWithBox();
 }

@@ -6,13 +6,14 @@
 
 class Messages;
 class ProductQueries;
+struct LineProduct;
 class SaleGridController;
 class SaleScreenActions;
 
 // The code box: Enter runs a typed command, enters a weighing-scale label or enters a product
 // by its barcode. A barcode on a line already on the sale (same code, same unit, not a bulk
-// line) adds to that line; any other, and every label, becomes a line of its own through five
-// Enter keys queued to the grid.
+// line) adds to that line; any other, and every label, is entered on the current line with
+// the product the barcode found (SaleGridController::enterScannedLine).
 class CodeEntry {
 public:
     CodeEntry(SaleGridController& grid, ProductQueries& queries, SaleScreenActions& actions,
@@ -39,9 +40,7 @@ private:
     // The first line, not a bulk line, that holds the product in its base unit, or 0.
     int mergeTarget(const QString& code, const QString& baseUnit) const;
     bool mergeInto(int row);
-    void newLine(const QString& code);
-    // The current line gets the product's code and the first queued Enter.
-    void startLine(const QString& code);
+    void newLine(const LineProduct& product);
     void refuse();
     void refuseLabel();
     void doneWithBox();

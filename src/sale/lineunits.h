@@ -23,18 +23,21 @@ public:
     LineUnits(SaleLines& lines, ProductQueries& queries, SaleScreenActions& actions,
               Messages& messages);
 
-    // FillLineFromProduct: the product of the line's code column (general mode), or the
-    // product picked in the chooser (pick mode: `pickedCode`). Writes code, name, unit,
-    // price (not on a bulk line) and discount; sends the price to the display when
-    // `displayEnabled`. False, and the line kept from the discount on, when the discount
-    // column holds text that is not a number. Clears `codeEntered` when done. In general mode
-    // `lookedUp`, what a look-up of the code column's text has just found for the line, spares
-    // the search while the line holds that text.
-    bool fillLineFromProduct(int row, bool displayEnabled, bool& codeEntered,
+    // FillLineFromProduct: the product of the line's code (general mode), or the product picked
+    // in the chooser (pick mode: `pickedCode`). Writes code, name, unit, price (not on a bulk
+    // line) and discount; sends the price to the display when `displayEnabled`. Clears
+    // `codeEntered`. In general mode `lookedUp`, what a look-up of the line's code has just
+    // found for the line, spares the search while the line holds that text. A line without a
+    // code is left as it is.
+    void fillLineFromProduct(int row, bool displayEnabled, bool& codeEntered,
                              const std::optional<QString>& pickedCode = std::nullopt,
                              const std::optional<LineMatch>& lookedUp = std::nullopt);
+    // The same from a product already read (a scan found it by its barcode).
+    void fillLineFrom(int row, const LineProduct& product, bool displayEnabled);
     // ShowUnitChoices: the choices and prompt of the product just filled, then the prompt.
     void showUnitChoices(int row);
+    // The same choices kept for the line without showing the prompt: a scan moves on at once.
+    void keepUnitChoices(int row);
     // The unit step, when the cursor enters the quantity column.
     void unitStep(int row, bool& unitKeyed, bool lineDirty);
     // A unit digit replaced `before` in the unit column of `row`.
@@ -56,11 +59,13 @@ private:
     std::optional<LineProduct> findProduct(const QString& text,
                                            const std::optional<QString>& pickedCode,
                                            const std::optional<LineMatch>& lookedUp);
+    void fill(int row, const std::optional<LineProduct>& found, bool displayEnabled);
     void writePrice(int row, const std::optional<LineProduct>& found, bool displayEnabled);
-    bool writeDiscount(int row);
+    void writeDiscount(int row);
     // The line's own memory when its code is still the one it was filled with.
     LineMemory memoryFor(int row) const;
     void refuseUnit(int row);
+    void setUnit(int row, const QString& unit);
 
     SaleLines& m_lines;
     ProductQueries& m_queries;

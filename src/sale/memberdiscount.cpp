@@ -18,7 +18,7 @@ MemberDiscount::MemberDiscount(MemberState& state, MemberCards& cards, Messages&
 void MemberDiscount::clearMember() {
     m_state.name.clear();
     m_state.level.clear();
-    m_state.discount.clear();
+    m_state.discount.reset();
 }
 
 void MemberDiscount::setOn(bool on) {
@@ -46,7 +46,7 @@ bool MemberDiscount::LookupMemberCard() {
     cardChanged(card->cardNo);
     m_state.name = card->name;
     m_state.level = level;
-    m_state.discount = factor ? num::fixed(*factor, 2) : QStringLiteral("1.00");
+    m_state.discount = factor ? num::round(*factor, 2) : 1.0;
     return true;
 }
 
@@ -58,11 +58,7 @@ bool MemberDiscount::checkMember() {
     return false;
 }
 
-std::optional<QString> MemberDiscount::discountFactor() const {
+std::optional<double> MemberDiscount::discountFactor() const {
     // Without a member looked up there is no factor: an empty one would price the line at 0.
-    const QString factor = m_state.discount.trimmed();
-    if (!m_state.on || factor.isEmpty()) {
-        return std::nullopt;
-    }
-    return factor;
+    return m_state.on ? m_state.discount : std::nullopt;
 }

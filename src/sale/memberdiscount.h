@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sale/memberstate.h"
+#include "salemodel/memberstate.h"
 
 #include <QString>
 
@@ -33,7 +33,7 @@ public:
     bool checkMember();
     // The factor a line filled now takes: the member's, trimmed, while member discount is on
     // and a member has been looked up; otherwise the line's own discount rule applies.
-    std::optional<QString> discountFactor() const;
+    std::optional<double> discountFactor() const;
 
 private:
     void clearMember();

@@ -1,26 +1,28 @@
 #include "sale/pickimport.h"
 
 #include "common/pickrecord.h"
-#include "documents/salelines.h"
+#include "platform/numbers.h"
 #include "sale/productqueries.h"
 #include "sale/salegridcontroller.h"
+#include "salemodel/salelines.h"
 
 namespace {
 
 void writeLine(SaleGridController& grid, const PickRecord& record) {
     const int row = grid.CurRow();
     grid.moveTo(SaleLines::Code, row);
-    SaleLines& lines = grid.lines();
-    lines.setCell(row, SaleLines::Code, record.code);
-    lines.setCell(row, SaleLines::Unit, record.unit);
-    for (const int column : {SaleLines::Quantity, SaleLines::Discount, SaleLines::Price}) {
-        lines.setCell(row, column, QStringLiteral("1"));
-    }
-    lines.setCell(row, SaleLines::Amount, record.price);
-    lines.setCell(row, SaleLines::Name, record.name);
+    grid.lines().change(row, [&record](SaleLine& line) {
+        line.code = record.code;
+        line.unit = record.unit;
+        line.quantity = 1.0;
+        line.discount = 1.0;
+        line.price = 1.0;
+        line.amount = num::parse(record.price);
+        line.name = record.name;
+    });
     // The general fill sets code, name, unit, price and discount from the product.
     grid.fillCurrentLine();
-    lines.appendLine();
+    grid.lines().appendLine();
     grid.moveTo(SaleLines::Code, row + 1);
 }
 

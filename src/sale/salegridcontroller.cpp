@@ -1,12 +1,11 @@
 #include "sale/salegridcontroller.h"
 
 #include "data/dberror.h"
-#include "documents/salelines.h"
 #include "platform/messages.h"
 #include "platform/numbers.h"
-#include "sale/linecalculator.h"
 #include "sale/productqueries.h"
 #include "sale/salescreenactions.h"
+#include "salemodel/salelines.h"
 
 #include <QScopeGuard>
 
@@ -23,6 +22,24 @@ bool isErase(QChar ch) {
 // What the figure columns accept: digits, the decimal point and the two erasing characters.
 bool isFigureChar(QChar ch) {
     return (ch >= u'0' && ch <= u'9') || ch == u'.' || isErase(ch);
+}
+
+bool isFigureColumn(int column) {
+    return column == SaleLines::Quantity || column == SaleLines::Discount ||
+           column == SaleLines::Price || column == SaleLines::Amount;
+}
+
+std::optional<double>& figureOf(SaleLine& line, int column) {
+    switch (column) {
+        case SaleLines::Quantity:
+            return line.quantity;
+        case SaleLines::Discount:
+            return line.discount;
+        case SaleLines::Price:
+            return line.price;
+        default:
+            return line.amount;
+    }
 }
 
 }  // namespace
@@ -57,10 +74,18 @@ void SaleGridController::setReturnMode(bool on) {
 }
 
 void SaleGridController::placeCursor(int column, int row) {
+    endEdit();
     m_col = qBound(1, column, SaleLines::ColumnCount - 1);
     m_row = qBound(1, row, m_lines.lastRow());
-    m_editing = false;
     Q_EMIT currentCellChanged(m_row, m_col);
+}
+
+void SaleGridController::endEdit() {
+    if (!m_typedFigure.isNull()) {
+        m_typedFigure = QString();
+        m_lines.endTyping();
+    }
+    m_editing = false;
 }
 
 void SaleGridController::moveTo(int column, int row) {
@@ -83,17 +108,32 @@ void SaleGridController::selectionSteps() {
         m_units.unitStep(m_row, m_unitKeyed, m_lineDirty);
     }
     if (m_col == SaleLines::Discount) {
-        LineCalculator::amountStep(m_lines, m_row);
+        m_lines.change(m_row, [](SaleLine& line) { line.amountStep(); });
     }
 }
 
-bool SaleGridController::fillCurrentLine(const std::optional<QString>& pickedCode) {
-    if (!m_units.fillLineFromProduct(m_row, displayOn(), m_codeEntered, pickedCode,
-                                     m_lookedUpLine)) {
-        return false;
-    }
+void SaleGridController::fillCurrentLine(const std::optional<QString>& pickedCode) {
+    m_units.fillLineFromProduct(m_row, displayOn(), m_codeEntered, pickedCode, m_lookedUpLine);
     m_units.showUnitChoices(m_row);
-    return true;
+}
+
+void SaleGridController::enterScannedLine(const LineProduct& product, const SaleLine& line) {
+    const int row = m_row;
+    if (m_col != SaleLines::Code) {
+        m_actions.hideUnitPrompt();
+    }
+    placeCursor(SaleLines::Code, row);
+    m_lines.setLine(row, line);
+    m_units.fillLineFrom(row, product, displayOn());
+    m_units.keepUnitChoices(row);
+    m_codeEntered = false;
+    m_lines.change(row, [](SaleLine& entered) { entered.amountStep(); });
+    RecalcLines();
+    // What was typed before the scan is in the total now: leaving the grid recalculates nothing.
+    m_lineDirty = false;
+    closeLine(row);
+    // As after the cashier's own Enter out of the price column.
+    m_unitKeyed = true;
 }
 
 void SaleGridController::RecalcLines() {
@@ -103,6 +143,7 @@ void SaleGridController::RecalcLines() {
 }
 
 void SaleGridController::ClearLines() {
+    endEdit();
     m_lines.clearLines();
     m_units.forgetLines();
     placeCursor(m_col, 1);
@@ -119,18 +160,22 @@ int SaleGridController::LookupProductCode(const QString& text) {
     return int(m_matches.size());
 }
 
-void SaleGridController::PickProductToLine(const std::optional<QString>& code) {
+void SaleGridController::PickProductToLine(const std::optional<QString>& code, bool enter) {
     const int row = m_row;
     try {
         if (code) {
             fillCurrentLine(*code);
-            m_lines.setCell(row, SaleLines::Code, *code);
+            m_lines.change(row, [&code](SaleLine& line) { line.code = *code; });
         }
         moveTo(SaleLines::Code, row);
         m_actions.focusGrid();
     } catch (const DbError&) {
         m_actions.focusGrid();
         placeCursor(SaleLines::Code, row);
+        return;
+    }
+    if (enter) {
+        keyPress(kEnter);
     }
 }
 
@@ -157,7 +202,7 @@ void SaleGridController::enterInEntryMode() {
     const int row = m_row;
     switch (m_col) {
         case SaleLines::Code: {
-            const QString text = m_lines.cell(row, SaleLines::Code).trimmed();
+            const QString text = m_lines.line(row).code.trimmed();
             if (!text.isEmpty() && LookupProductCode(text) != 1) {
                 m_actions.openProductChooser(text);
             }
@@ -246,8 +291,8 @@ void SaleGridController::typeUnitDigit(QChar ch) {
     if (!isUnitDigit(ch)) {
         return;
     }
-    m_units.unitDigitTyped(m_row, m_lines.cell(m_row, SaleLines::Unit));
-    m_lines.setCell(m_row, SaleLines::Unit, QString(ch));
+    m_units.unitDigitTyped(m_row, m_lines.line(m_row).unit);
+    m_lines.change(m_row, [ch](SaleLine& line) { line.unit = QString(ch); });
     m_editing = true;
 }
 
@@ -257,21 +302,63 @@ void SaleGridController::typeFigure(QChar ch) {
     }
 }
 
-void SaleGridController::editCell(QChar ch) {
-    QString text = m_lines.cell(m_row, m_col);
+// The text of the cell after `ch`: the first key acts on the whole text, the later ones on its
+// end. A control character that erases nothing leaves it as it was.
+void SaleGridController::editText(QString& text, QChar ch) {
     if (isErase(ch)) {
         text = m_editing ? text.chopped(qMin<qsizetype>(1, text.size())) : QString();
-    } else if (ch.unicode() < 0x20) {
-        return;
-    } else {
+    } else if (ch.unicode() >= 0x20) {
         text = m_editing ? text + ch : QString(ch);
+    } else {
+        return;
     }
     m_editing = true;
-    m_lines.setCell(m_row, m_col, text);
+}
+
+void SaleGridController::editCell(QChar ch) {
+    if (isFigureColumn(m_col)) {
+        editFigure(ch);
+        return;
+    }
+    m_lines.change(m_row, [&](SaleLine& line) {
+        switch (m_col) {
+            case SaleLines::Code:
+                editText(line.code, ch);
+                break;
+            case SaleLines::Unit:
+                editText(line.unit, ch);
+                break;
+            case SaleLines::Remark: {
+                QString remark = line.remark;
+                editText(remark, ch);
+                line.setRemark(remark);
+                break;
+            }
+            default:
+                break;
+        }
+    });
+}
+
+// The typed text is what the cell shows until the edit ends; the figure follows it whenever it
+// reads as a number.
+void SaleGridController::editFigure(QChar ch) {
+    QString text = m_editing ? m_typedFigure : QString();
+    editText(text, ch);
+    if (!m_editing) {
+        return;
+    }
+    m_typedFigure = text.isNull() ? QStringLiteral("") : text;
+    m_lines.showTyping(m_row, m_col, m_typedFigure);
+    const std::optional<double> value = num::parse(text);
+    if (value || text.trimmed().isEmpty()) {
+        m_lines.change(m_row, [&](SaleLine& line) { figureOf(line, m_col) = value; });
+    }
 }
 
 void SaleGridController::copyCodeFromLineAbove() {
-    m_lines.setCell(m_row, SaleLines::Code, m_lines.cell(m_row - 1, SaleLines::Code));
+    const QString above = m_lines.line(m_row - 1).code;
+    m_lines.change(m_row, [&above](SaleLine& line) { line.code = above; });
     m_editing = true;
 }
 
@@ -354,15 +441,19 @@ bool SaleGridController::deleteKey() {
     return true;
 }
 
+// The line holds no product any more and adds nothing; its discount stays for a product typed
+// into it again.
 void SaleGridController::blankLine() {
-    const QString zero = QStringLiteral("0.00");
-    for (const int column :
-         {SaleLines::Quantity, SaleLines::Price, SaleLines::Amount, SaleLines::Remark}) {
-        m_lines.setCell(m_row, column, zero);
-    }
-    for (const int column : {SaleLines::Code, SaleLines::Unit, SaleLines::Name}) {
-        m_lines.setCell(m_row, column, QString());
-    }
+    endEdit();
+    m_lines.change(m_row, [](SaleLine& line) {
+        line.code.clear();
+        line.unit.clear();
+        line.name.clear();
+        line.setRemark(QString());
+        line.quantity = 0.0;
+        line.price = 0.0;
+        line.amount = 0.0;
+    });
 }
 
 void SaleGridController::keyUp(int key) {

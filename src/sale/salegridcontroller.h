@@ -1,8 +1,9 @@
 #pragma once
 
-#include "sale/linecalculator.h"
 #include "sale/lineunits.h"
 #include "sale/productqueries.h"
+#include "salemodel/linecalculator.h"
+#include "salemodel/saleline.h"
 
 #include <QList>
 #include <QObject>
@@ -21,7 +22,8 @@ class SaleScreenActions;
 // Typing models the grid's in-place editor: the first character typed into a cell acts on the
 // whole text (a character replaces it, Backspace or Delete empties it), the following ones act
 // on its end (a character is appended, Backspace or Delete removes the last one). Moving the
-// cursor ends the edit.
+// cursor ends the edit. A figure takes the typed value as soon as the text reads as a number
+// (an emptied cell has none); while it does not, the figure keeps the last value it read.
 class SaleGridController : public QObject {
     Q_OBJECT
 
@@ -68,17 +70,23 @@ public:
     void RecalcLines();
     void ClearLines();
     // FillLineFromProduct on the current line, from its code or from a product picked in the
-    // chooser, then the unit choices; false when the discount could not be read.
-    bool fillCurrentLine(const std::optional<QString>& pickedCode = std::nullopt);
+    // chooser, then the unit choices.
+    void fillCurrentLine(const std::optional<QString>& pickedCode = std::nullopt);
+    // A product found by its barcode, entered on the current line as the cashier's Enter
+    // through the line would: `line` holds its code and quantity (and a scale label's price,
+    // amount and bulk mark); the fill adds name, unit, price and discount, the amount and the
+    // total follow, and the cursor goes to the code column of the next line, which is added
+    // when the line was the last.
+    void enterScannedLine(const LineProduct& product, const SaleLine& line);
     // Fills the product list for a typed text; the number of products found. A failing
     // look-up leaves the list as it was.
     int LookupProductCode(const QString& text);
     // The product picked in the chooser (none: nothing was highlighted) on the current line:
     // the line is filled from it (nothing is filled on a line whose code column is empty) and
     // its code written into the code column; the cursor goes to that column and the focus to
-    // the grid, so that the Enter the chooser queues fills the line again. A database that
-    // fails on the way still leaves the cursor there.
-    void PickProductToLine(const std::optional<QString>& code);
+    // the grid. A database that fails on the way still leaves the cursor there. With `enter`,
+    // the code column's Enter step follows, as the cashier's Enter on the picked product would.
+    void PickProductToLine(const std::optional<QString>& code, bool enter = false);
 
     // Keys forwarded by the grid. keyDown is true when it consumed the key (no character
     // follows); keyPress takes the character (Enter is kEnter).
@@ -104,6 +112,9 @@ private:
     void typeFigure(QChar ch);
     void typeUnitDigit(QChar ch);
     void editCell(QChar ch);
+    void editText(QString& text, QChar ch);
+    void editFigure(QChar ch);
+    void endEdit();
     void copyCodeFromLineAbove();
     bool deleteKey();
     void blankLine();
@@ -119,6 +130,8 @@ private:
     int m_col = 1;
     int m_row = 1;
     bool m_editing = false;
+    // What has been typed into the figure cell being edited.
+    QString m_typedFigure;
     bool m_codeEntered = false;
     bool m_unitKeyed = false;
     bool m_lineDirty = false;

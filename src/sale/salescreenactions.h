@@ -31,13 +31,10 @@ public:
     virtual void focusQuantityBox() = 0;
     virtual void focusGrid() = 0;
     virtual void showGrandTotal(const QString& text) = 0;  // txtedit
-    // The member's discount factor (Edit14, trimmed) while member discount is on.
-    virtual std::optional<QString> memberDiscountFactor() const = 0;
+    // The member's discount factor while member discount is on and a member is looked up.
+    virtual std::optional<double> memberDiscountFactor() const = 0;
     // The signed-on operator may delete prices and amounts in the grid (业务员销售明细).
     virtual bool mayEditPrices() = 0;
-
-    // Enter keys for the grid, delivered after the current handler has returned, in order.
-    virtual void queueGridEnters(int count) = 0;
 
     // The floating unit prompt and the product-search button beside the current row.
     virtual void showUnitPrompt(const QString& text) = 0;

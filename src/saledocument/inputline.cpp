@@ -1,15 +1,13 @@
 #include "saledocument/inputline.h"
 
-#include "documents/salelines.h"
+#include "salemodel/salelines.h"
 
 namespace {
 
+// A longer document counts its last line as a product while a save has not dropped it.
 bool endsOnAProduct(const SaleLines& lines) {
-    const QString lastCode = lines.cell(lines.lastRow(), SaleLines::Code).trimmed();
-    if (lines.lastRow() > 1) {
-        return lastCode != QStringLiteral("0");
-    }
-    return !lastCode.isEmpty() && lastCode != QStringLiteral("0");
+    const SaleLine& last = lines.line(lines.lastRow());
+    return lines.lastRow() > 1 ? !last.dropped : last.holdsProduct();
 }
 
 }  // namespace

@@ -6,16 +6,18 @@
 #include "documents/heldorders.h"
 #include "documents/opendocumentdeletion.h"
 #include "documents/opendocuments.h"
-#include "documents/saledocumenterror.h"
-#include "documents/saledocumentheader.h"
+#include "documents/productrecord.h"
+#include "documents/salebooking.h"
 #include "documents/saledocumentwriter.h"
-#include "documents/salelines.h"
+#include "platform/coreerror.h"
 #include "platform/eventlog.h"
 #include "platform/messages.h"
 #include "platform/numbers.h"
 #include "sale/salegridcontroller.h"
 #include "saledocument/inputline.h"
 #include "saledocument/saledocumentview.h"
+#include "salemodel/salelines.h"
+#include "salemodel/salerecord.h"
 
 #include <algorithm>
 
@@ -41,11 +43,6 @@ const QString kHandOverQuestion =
 
 const QString kDateForm = QStringLiteral("yyyy-MM-dd");
 const QString kTimeForm = QStringLiteral("hh:mm:ss");
-
-bool holdsProduct(const QString& code) {
-    const QString trimmed = code.trimmed();
-    return !trimmed.isEmpty() && trimmed != QStringLiteral("0");
-}
 
 }  // namespace
 
@@ -82,18 +79,26 @@ bool SaleDocument::requireDefaults() {
     return false;
 }
 
+// Runs a step that reads or writes the database: false, with the database's message shown,
+// when it could not be done.
+template <typename Step>
+bool SaleDocument::reported(Step step) {
+    try {
+        step();
+        return true;
+    } catch (const DbError& e) {
+        m_messages.error(e.message());
+        return false;
+    }
+}
+
 void SaleDocument::setEntryMode(EntryMode mode) {
     m_entryMode = mode;
     m_grid.setEntryMode(mode == EntryMode::Entering);
 }
 
 bool SaleDocument::hasProductLines() const {
-    for (int row = 1; row <= m_lines.lastRow(); ++row) {
-        if (holdsProduct(m_lines.cell(row, SaleLines::Code))) {
-            return true;
-        }
-    }
-    return false;
+    return m_lines.hasProducts();
 }
 
 // A new document's product lines are all unsaved; a reopened one's only where a line was
@@ -104,7 +109,7 @@ bool SaleDocument::hasUnsavedLines() const {
     }
     int products = 0;
     for (int row = 1; row <= m_lines.lastRow(); ++row) {
-        if (!holdsProduct(m_lines.cell(row, SaleLines::Code))) {
+        if (!m_lines.line(row).holdsProduct()) {
             continue;
         }
         ++products;
@@ -121,7 +126,7 @@ void SaleDocument::markLinesStored() {
     m_storedProducts = 0;
     for (int row = 1; row <= m_lines.lastRow(); ++row) {
         m_storedStamp = std::max(m_storedStamp, m_lines.rowStamp(row));
-        m_storedProducts += holdsProduct(m_lines.cell(row, SaleLines::Code)) ? 1 : 0;
+        m_storedProducts += m_lines.line(row).holdsProduct() ? 1 : 0;
     }
 }
 
@@ -161,26 +166,61 @@ void SaleDocument::newDocument() {
 // ---------------------------------------------------------------------------------------------
 // Checkout and hold
 
-// The checkout: the sale is saved, then settled in the settlement dialog. A booked settlement
-// has also approved the sale (stock, receivable and receipt, in the same transaction) and the
-// next document starts; otherwise the cashier is back in entry mode on the stored sale.
+// The checkout: the lines whose product is no longer on sale are left out, then the sale is
+// settled in the settlement dialog, whose confirmation stores and books it in one transaction
+// and starts the next document. A cancelled settlement leaves the sale stored as an open
+// document and the cashier back in entry mode on it.
 void SaleDocument::checkout() {
     m_grid.RecalcLines();
-    if (!totalAboveZero(kCheckoutNotAboveZero) || !readyToSave()) {
+    if (!totalAboveZero(kCheckoutNotAboveZero) || !readyToSave() || !dropLinesOffSale()) {
         return;
     }
-    const std::optional<double> storedTotal = SaveSaleDocument();
-    if (!storedTotal) {
-        return;
-    }
-    if (*storedTotal <= 0) {
+    if (m_grid.grandTotal() <= 0) {
         // The lines left after dropping retired products are worth nothing: nothing to settle.
+        logSale(QStringLiteral("refused"), kCheckoutNotAboveZero);
         m_messages.show(kCheckoutNotAboveZero);
-        reopenSavedDocument(m_header.number);
     } else if (m_header.cashSettlement) {
-        settleSavedDocument();
+        settle();
     }
     stepThroughUnitColumn();
+}
+
+// Lines whose product is gone or retired since they were entered are sold nowhere: they are
+// marked dropped and the cashier is told which. False when the checkout goes no further (the
+// products could not be read, or no line is left to sell).
+bool SaleDocument::dropLinesOffSale() {
+    QStringList codes;
+    for (const SaleLine& line : m_lines.all()) {
+        if (line.holdsProduct()) {
+            codes << line.code.trimmed();
+        }
+    }
+    QHash<QString, ProductRecord> products;
+    if (!reported([&] { products = ProductRecord::findAll(m_db, codes); })) {
+        return false;
+    }
+    QStringList dropped;
+    for (int row = 1; row <= m_lines.lastRow(); ++row) {
+        const SaleLine& line = m_lines.line(row);
+        const auto product = products.constFind(line.code.trimmed());
+        if (line.holdsProduct() && (product == products.constEnd() || !product->active)) {
+            dropped << kDroppedLine.arg(QString::number(row), line.code.trimmed(),
+                                        line.name.trimmed());
+            m_lines.change(row, [](SaleLine& off) { off.drop(); });
+        }
+    }
+    if (dropped.isEmpty()) {
+        return true;
+    }
+    if (!hasProductLines()) {
+        logSale(QStringLiteral("refused"), kNothingStored);
+        m_messages.show(kDroppedLines + u'\n' + dropped.join(u'\n') + u'\n' + kNothingStored);
+        newDocument();
+        return false;
+    }
+    m_messages.show(kDroppedLines + u'\n' + dropped.join(u'\n'));
+    m_grid.RecalcLines();
+    return true;
 }
 
 // Hold: the sale is stored as an open document and a new one starts.
@@ -232,24 +272,12 @@ bool SaleDocument::readyToSave() {
 // Stores the document on the screen and leaves entry mode. The total of the lines stored, or
 // nothing when there is nothing to go on with: the cashier has been told why.
 std::optional<double> SaleDocument::SaveSaleDocument() {
-    QList<QStringList> before;
-    for (int row = 1; row <= m_lines.lastRow(); ++row) {
-        if (holdsProduct(m_lines.cell(row, SaleLines::Code))) {
-            before << QStringList{QString::number(row),
-                                  m_lines.cell(row, SaleLines::Code).trimmed(),
-                                  m_lines.cell(row, SaleLines::Name).trimmed()};
-        }
-    }
-    SaleDocumentHeader stored = storedHeader();
+    const SaleRecord sale = saleRecord();
     SaveResult result;
     try {
         result = SaleDocumentWriter(m_db, m_station)
-                     .SaveSaleDocument(stored, m_lines, QDateTime::currentDateTime());
-    } catch (const DbError& e) {
-        logSale(QStringLiteral("not saved"), e.message());
-        m_messages.error(e.message());
-        return std::nullopt;
-    } catch (const SaleDocumentError& e) {
+                     .SaveSaleDocument(sale, QDateTime::currentDateTime());
+    } catch (const CoreError& e) {
         logSale(QStringLiteral("not saved"), e.message());
         m_messages.error(e.message());
         return std::nullopt;
@@ -264,15 +292,15 @@ std::optional<double> SaleDocument::SaveSaleDocument() {
     // Another till may have taken the number first: the document carries the one it is
     // stored under.
     m_header.number = result.number;
+    for (const int row : result.leftOutRows) {
+        m_lines.change(row, [](SaleLine& line) { line.drop(); });
+    }
     ReloadOpenDocuments();
     m_openDocuments.last();
     m_grid.setCellEditing(false);
     setEntryMode(EntryMode::Viewing);
     m_view.SetInputsEnabled(false);
-    if (m_header.member.discount.trimmed().isEmpty()) {
-        m_header.member.discount = QStringLiteral("0");
-    }
-    const QStringList dropped = droppedProducts(before, result.droppedRows);
+    const QStringList dropped = droppedProducts(sale, result.droppedRows);
     if (result.outcome == SaveOutcome::Emptied) {
         m_messages.show(kDroppedLines + u'\n' + dropped.join(u'\n') + u'\n' + kNothingStored);
         newDocument();
@@ -287,42 +315,63 @@ std::optional<double> SaleDocument::SaveSaleDocument() {
 }
 
 // The product lines the save left out, as "row code name", from what they held before.
-QStringList SaleDocument::droppedProducts(const QList<QStringList>& before,
-                                          const QVector<int>& droppedRows) {
+QStringList SaleDocument::droppedProducts(const SaleRecord& sale, const QVector<int>& droppedRows) {
     QStringList dropped;
-    for (const QStringList& line : before) {
-        if (droppedRows.contains(line[0].toInt())) {
-            dropped << kDroppedLine.arg(line[0], line[1], line[2]);
-        }
+    for (const int row : droppedRows) {
+        const SaleLine& line = sale.lines[row - 1];
+        dropped << kDroppedLine.arg(QString::number(row), line.code.trimmed(), line.name.trimmed());
     }
     return dropped;
 }
 
-void SaleDocument::settleSavedDocument() {
+// While the settlement dialog is up the sale is out of entry mode; confirming it stores and
+// books the sale, cancelling it keeps the sale for change.
+void SaleDocument::settle() {
     SettlementInputs inputs;
-    inputs.dueText = num::general(m_grid.grandTotal());
+    inputs.due = m_grid.grandTotal();
     inputs.SettlementDocNo = m_header.number.trimmed();
     inputs.account = m_payDestination;
     if (m_header.member.on) {
         inputs.cardNo = m_header.member.cardNo.trimmed();
     }
     inputs.displayEnabled = m_grid.displayOn();
-    const SaleDocumentHeader stored = storedHeader();
-    const auto book = [this, stored](const SettlementRequest& request) {
-        return CompletedSale(m_db, m_station.shortDateFormat)
-            .complete(stored, m_lines, request, QDateTime::currentDateTime());
+    m_grid.setCellEditing(false);
+    setEntryMode(EntryMode::Viewing);
+    m_view.SetInputsEnabled(false);
+    const SaleRecord sale = saleRecord();
+    QString bookedNumber;
+    const auto book = [&](const SettlementRequest& request) {
+        const SaleBooking::Booked booked =
+            SaleBooking(m_db, m_station).book(sale, request, QDateTime::currentDateTime());
+        bookedNumber = booked.saved.number;
+        return booked.settlement;
     };
     const std::optional<SettlementOutcome> settled = m_view.runSettlementDialog(inputs, book);
     if (!settled) {
         logSale(QStringLiteral("settlement cancelled"));
-        reopenSavedDocument(inputs.SettlementDocNo);
+        keepForChange();
         return;
     }
+    m_header.number = bookedNumber;
     m_payDestination = settled->payDestination;
-    setEntryMode(EntryMode::Viewing);
     ReloadOpenDocuments();
     newDocument();
-    m_view.showPayment(settled->paidText, settled->changeText);
+    m_view.showPayment(settled->paidText, num::general(settled->change));
+}
+
+// A cancelled settlement: the sale is stored as an open document and taken up again in entry
+// mode, as a recalled one would be. When the database refuses to store it, it stays on the
+// screen as it was entered, for another try.
+void SaleDocument::keepForChange() {
+    if (SaveSaleDocument()) {
+        reopenSavedDocument(m_header.number);
+        return;
+    }
+    if (m_entryMode == EntryMode::Viewing) {
+        setEntryMode(EntryMode::Entering);
+        m_grid.setCellEditing(true);
+        m_view.SetInputsEnabled(true);
+    }
 }
 
 // The sale stays an open document and comes back in entry mode: the very document saved, also
@@ -332,10 +381,7 @@ void SaleDocument::settleSavedDocument() {
 // taken up again as it stands.
 void SaleDocument::reopenSavedDocument(const QString& number) {
     bool open = false;
-    try {
-        open = m_openDocuments.bringIn(number);
-    } catch (const DbError& e) {
-        m_messages.error(e.message());
+    if (!reported([&] { open = m_openDocuments.bringIn(number); })) {
         reopenInPlace();
         return;
     }
@@ -369,23 +415,15 @@ void SaleDocument::stepThroughUnitColumn() {
 // The member
 
 bool SaleDocument::LookupMemberCard() {
-    try {
-        return m_member.LookupMemberCard();
-    } catch (const DbError& e) {
-        m_messages.error(e.message());
-        return false;
-    }
+    bool found = false;
+    return reported([&] { found = m_member.LookupMemberCard(); }) && found;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Open documents
 
 void SaleDocument::ReloadOpenDocuments() {
-    try {
-        m_openDocuments.reload();
-    } catch (const DbError& e) {
-        m_messages.error(e.message());
-    }
+    reported([&] { m_openDocuments.reload(); });
 }
 
 void SaleDocument::previous() {
@@ -418,11 +456,7 @@ void SaleDocument::reopenOrStartNew() {
 // start.
 void SaleDocument::GoToOpenDocument(OpenDocumentKind kind) {
     if (kind == OpenDocumentKind::Recall) {
-        try {
-            m_openDocuments.selectRecalled();
-        } catch (const DbError& e) {
-            m_messages.error(e.message());
-        }
+        reported([&] { m_openDocuments.selectRecalled(); });
     }
     setEntryMode(EntryMode::Viewing);
     if (m_openDocuments.isEmpty()) {
@@ -457,16 +491,13 @@ bool SaleDocument::LoadDocumentToGrid() {
         return false;
     }
     showStoredHeader(*document);
-    QList<QStringList> stored;
-    try {
-        stored = OpenDocuments(m_db).lines(document->number);
-    } catch (const DbError& e) {
-        m_messages.error(e.message());
+    QVector<SaleLine> stored;
+    if (!reported([&] { stored = OpenDocuments(m_db).lines(document->number); })) {
         m_view.showGrandTotal(QString());
         return false;
     }
     m_grid.ClearLines();
-    OpenDocuments::fillGrid(m_lines, stored);
+    m_lines.setLines(stored);
     m_grid.placeCursor(m_grid.CurCol(), 1);
     m_grid.RecalcLines();
     return true;
@@ -521,10 +552,7 @@ void SaleDocument::recall() {
     if (!mayDiscard(kRecallQuestion)) {
         return;
     }
-    try {
-        HeldOrders::of(m_db, m_operatorName);
-    } catch (const DbError& e) {
-        m_messages.error(e.message());
+    if (!reported([&] { HeldOrders::of(m_db, m_operatorName); })) {
         return;
     }
     GoToOpenDocument(OpenDocumentKind::Recall);
@@ -565,16 +593,12 @@ bool SaleDocument::deleteStored(const QString& number) {
     if (m_editMode == DocEditMode::New && m_entryMode == EntryMode::Entering) {
         return true;
     }
-    try {
+    return reported([&] {
         if (OpenDocumentDeletion::deleteOpenDocument(m_db, number) ==
             DeleteOutcome::ApprovedElsewhere) {
             m_messages.show(kVoidApprovedElsewhere);
         }
-    } catch (const DbError& e) {
-        m_messages.error(e.message());
-        return false;
-    }
-    return true;
+    });
 }
 
 // One line of the log for what became of the sale on the screen: its number, total and the
@@ -604,28 +628,12 @@ bool SaleDocument::mayDiscard(const QString& question) {
 
 // ---------------------------------------------------------------------------------------------
 
-SaleDocumentHeader SaleDocument::storedHeader() const {
-    SaleDocumentHeader stored;
-    stored.number = m_header.number;
-    stored.cardNo = m_header.member.cardNo;
-    stored.memberName = m_header.member.name;
-    stored.memberLevel = m_header.member.level;
-    stored.memberDiscount = m_header.member.discount;
-    stored.warehouseBox = m_header.warehouseBox;
-    stored.account = m_header.account;
-    stored.quantityTotal = num::general(m_header.quantityTotal);
-    stored.totalText = num::general(m_grid.grandTotal());
-    stored.hiddenAmount = num::general(m_header.received);
-    stored.date = m_header.started.date().toString(kDateForm);
-    stored.time = m_header.started.time().toString(kTimeForm);
-    stored.operatorName = m_header.operatorName;
-    stored.salesperson = m_header.salesperson;
-    stored.summary = m_header.summary;
-    stored.remark = m_header.remark;
-    stored.invoice = m_header.invoice;
-    stored.docEditMode = m_editMode == DocEditMode::New ? QStringLiteral("0") : QStringLiteral("1");
-    stored.posWarehouse = m_posWarehouse;
-    stored.signedOnName = m_operatorName;
-    stored.signedOnNo = m_operatorNo;
-    return stored;
+SaleRecord SaleDocument::saleRecord() const {
+    SaleRecord sale;
+    sale.header = m_header;
+    sale.lines = m_lines.all();
+    sale.total = m_grid.grandTotal();
+    sale.reopened = m_editMode == DocEditMode::Reopened;
+    sale.till = {m_posWarehouse, m_operatorNo, m_operatorName};
+    return sale;
 }

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "documents/documentstation.h"
-#include "documents/salelines.h"
 #include "sale/membercards.h"
 #include "sale/memberdiscount.h"
 #include "sale/salegridcontroller.h"
 #include "saledocument/documentmodes.h"
 #include "saledocument/opendocumentlist.h"
-#include "saledocument/saleheader.h"
+#include "salemodel/saleheader.h"
+#include "salemodel/salelines.h"
 
 #include <QString>
 #include <QVector>
@@ -19,7 +19,7 @@ class Messages;
 class ProductQueries;
 class SaleDocumentView;
 class SaleScreenActions;
-struct SaleDocumentHeader;
+struct SaleRecord;
 
 // The sale document on the screen: its header, its lines with the grid's rules over them, and
 // the list of open documents, with every operation the cashier runs on it: a new document,
@@ -83,8 +83,8 @@ public:
     // Handing the till over ends the program: the same question, before the handover opens.
     bool mayHandOver();
 
-    // The header in the form the document writers store it.
-    SaleDocumentHeader storedHeader() const;
+    // The sale as it is saved and booked.
+    SaleRecord saleRecord() const;
 
 private:
     enum class OpenDocumentKind {
@@ -102,9 +102,12 @@ private:
     bool totalAboveZero(const QString& refusal);
     bool readyToSave();
     std::optional<double> SaveSaleDocument();
-    static QStringList droppedProducts(const QList<QStringList>& before,
-                                       const QVector<int>& droppedRows);
-    void settleSavedDocument();
+    static QStringList droppedProducts(const SaleRecord& sale, const QVector<int>& droppedRows);
+    template <typename Step>
+    bool reported(Step step);
+    bool dropLinesOffSale();
+    void settle();
+    void keepForChange();
     void reopenSavedDocument(const QString& number);
     void reopenInPlace();
     void GoToOpenDocument(OpenDocumentKind kind);

@@ -2,6 +2,7 @@
 #include "data/dberror.h"
 #include "data/sqldialect.h"
 #include "data/transactionguard.h"
+#include "support/emptydatabasetest.h"
 #include "support/engines.h"
 
 #include <QDir>
@@ -10,25 +11,16 @@
 
 namespace {
 
-class DatabaseTest : public EngineTest {
+class DatabaseTest : public EmptyDatabaseTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        db = engines::openEmpty(engine(), dir.path());
-        ASSERT_TRUE(db);
-        db->exec(QStringLiteral("CREATE TABLE 客户 (编码 varchar(4000), 公司名 varchar(4000))"));
-        db->exec(QStringLiteral("CREATE TABLE 库存 (编码 varchar(40), 数量 numeric)"));
+    void prepare(Database& empty) override {
+        empty.exec(QStringLiteral("CREATE TABLE 客户 (编码 varchar(4000), 公司名 varchar(4000))"));
+        empty.exec(QStringLiteral("CREATE TABLE 库存 (编码 varchar(40), 数量 numeric)"));
     }
 
     int count(const QString& table) {
         return db->scalar(QStringLiteral("select count(*) from ") + table)->toInt();
     }
-
-    QTemporaryDir dir;
-    std::unique_ptr<Database> db;
 };
 
 TEST_P(DatabaseTest, BoundTextReadsBackUnchanged) {

@@ -3,6 +3,7 @@
 #include "data/sqldialect.h"
 #include "data/tdata.h"
 #include "data/transactionguard.h"
+#include "support/emptydatabasetest.h"
 #include "support/engines.h"
 #include "support/programfolderfixture.h"
 
@@ -26,20 +27,14 @@ std::unique_ptr<Database> otherConnection(Engine engine, const QString& folder) 
     return db;
 }
 
-class DatabaseFailureTest : public EngineTest {
+class DatabaseFailureTest : public EmptyDatabaseTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        db = engines::openEmpty(engine(), dir.path());
-        ASSERT_TRUE(db);
-        db->exec(
+    void prepare(Database& empty) override {
+        empty.exec(
             QStringLiteral("CREATE TABLE 银行帐户表 (账户名称 varchar(40) PRIMARY KEY, 期未额 "
                            "numeric)"));
-        db->exec(QStringLiteral("insert into 银行帐户表 values('现金',0)"));
-        db->exec(QStringLiteral("insert into 银行帐户表 values('银行',0)"));
+        empty.exec(QStringLiteral("insert into 银行帐户表 values('现金',0)"));
+        empty.exec(QStringLiteral("insert into 银行帐户表 values('银行',0)"));
     }
 
     void raise(Database& on, const QString& account) {
@@ -57,9 +52,6 @@ protected:
         auto admin = otherConnection(engine(), dir.path());
         admin->exec(QStringLiteral("select pg_terminate_backend(?)"), {pid});
     }
-
-    QTemporaryDir dir;
-    std::unique_ptr<Database> db;
 };
 
 // Another program holds SQLite's write lock past the busy timeout: the operation ends with a

@@ -2,6 +2,7 @@
 #include "data/database.h"
 #include "data/dberror.h"
 #include "data/sqldialect.h"
+#include "support/emptydatabasetest.h"
 #include "support/engines.h"
 
 #include <QStringList>
@@ -11,16 +12,10 @@ namespace {
 
 // Eight rows with repeated names, names that are NULL, and amounts whose order as numbers is
 // not their order as texts (2 < 10, but "10" < "2").
-class KeysetQueryTest : public EngineTest {
+class KeysetQueryTest : public EmptyDatabaseTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        db = engines::openEmpty(engine(), dir.path());
-        ASSERT_TRUE(db);
-        db->execScript(QStringLiteral(
+    void prepare(Database& empty) override {
+        empty.execScript(QStringLiteral(
             "CREATE TABLE 品 (编码 varchar(20) NOT NULL PRIMARY KEY, 品名 varchar(20), 金额 "
             "numeric(18,4));\n"
             "INSERT INTO 品 VALUES ('a1', '乙', 10), ('a2', NULL, 2), ('a3', '甲', NULL),\n"
@@ -51,9 +46,6 @@ protected:
         }
         return codes;
     }
-
-    QTemporaryDir dir;
-    std::unique_ptr<Database> db;
 };
 
 const SortKey kName{QStringLiteral("品名"), true, false};

@@ -1,6 +1,7 @@
 #include "data/database.h"
 #include "data/dberror.h"
 #include "data/transactionguard.h"
+#include "support/emptydatabasetest.h"
 #include "support/engines.h"
 
 #include <QSqlQuery>
@@ -13,16 +14,10 @@ namespace {
 
 // Database keeps statements prepared by text. What it hands out must still behave as if
 // every statement were prepared anew.
-class PreparedStatementsTest : public EngineTest {
+class PreparedStatementsTest : public EmptyDatabaseTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        db = engines::openEmpty(engine(), dir.path());
-        ASSERT_TRUE(db);
-        db->exec(QStringLiteral("CREATE TABLE 库存 (编码 varchar(40), 数量 numeric)"));
+    void prepare(Database& empty) override {
+        empty.exec(QStringLiteral("CREATE TABLE 库存 (编码 varchar(40), 数量 numeric)"));
     }
 
     void insert(const QString& code, int quantity) {
@@ -37,9 +32,6 @@ protected:
         }
         return result;
     }
-
-    QTemporaryDir dir;
-    std::unique_ptr<Database> db;
 };
 
 TEST_P(PreparedStatementsTest, NestedIterationsOfTheSameSelectKeepTheirOwnRows) {

@@ -2,6 +2,7 @@
 #include "data/dberror.h"
 #include "data/schemainstaller.h"
 #include "data/sqldialect.h"
+#include "support/emptydatabasetest.h"
 #include "support/engines.h"
 
 #include <QSqlQuery>
@@ -56,17 +57,9 @@ const TableColumns kFrontDeskColumns[] = {
      "jb_datetime,jab_option,jeb_option,jb_shoukuan,jb_xianjin,jb_memo,jb_byje,byje,jb_hbyje"},
 };
 
-class SchemaTest : public EngineTest {
+class SchemaTest : public EmptyDatabaseTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        db = engines::openEmpty(engine(), dir.path());
-        ASSERT_TRUE(db);
-        SchemaInstaller::install(*db);
-    }
+    void prepare(Database& empty) override { SchemaInstaller::install(empty); }
 
     QString text(const QString& sql, const QVariantList& params = {}) {
         const auto value = db->scalar(sql, params);
@@ -81,9 +74,6 @@ protected:
         }
         return values;
     }
-
-    QTemporaryDir dir;
-    std::unique_ptr<Database> db;
 };
 
 TEST_P(SchemaTest, EveryColumnTheFrontDeskUsesExists) {

@@ -1,7 +1,7 @@
-#include "salebench.h"
+#include "support/salebench.h"
 
-#include "documents/salelines.h"
 #include "platform/numbers.h"
+#include "salemodel/salelines.h"
 
 #include <memory>
 
@@ -10,17 +10,9 @@ namespace {
 // A sale of many lines is saved and booked in batches of rows. What it stores must be what the
 // same lines store when each is a sale of its own: the same 销售子 rows and the same stock,
 // across batch boundaries and for every kind of stock a product may have.
-class BatchedSaleTest : public EngineTest {
+class BatchedSaleTest : public SaleBenchTest {
 protected:
     static constexpr int kProducts = 70;  // more than the largest batch
-
-    void SetUp() override {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        bench = std::make_unique<SaleBench>(engine());
-    }
 
     static QString code(int i) { return QStringLiteral("Q%1").arg(i, 3, 10, QLatin1Char('0')); }
 
@@ -108,16 +100,15 @@ protected:
     }
 
     void sell(const QList<QStringList>& rows) {
-        SaleLines lines;
-        SaleBench::setLines(lines, rows);
+        SaleRecord sale = bench->newSale();
+        SaleBench::setLines(sale, rows);
         double total = 0;
         for (const QStringList& row : rows) {
             total = num::add(total, num::parse(row.value(5)).value_or(0));
         }
-        SaleDocumentHeader header = bench->newHeader();
-        header.totalText = num::general(total);
-        if (bench->save(header, lines).outcome == SaveOutcome::Saved) {
-            bench->complete(header, lines, SaleBench::cash(header));
+        sale.total = total;
+        if (bench->save(sale).outcome == SaveOutcome::Saved) {
+            bench->complete(sale, SaleBench::cash(sale));
         }
     }
 
@@ -138,8 +129,6 @@ protected:
             "select 编码,货位,金额,日期,标记,数量 from 库存3 order by 编码,数量,金额"));
         return result;
     }
-
-    std::unique_ptr<SaleBench> bench;
 };
 
 TEST_P(BatchedSaleTest, ManyLinesStoreWhatTheSameLinesStoreSaleBySale) {

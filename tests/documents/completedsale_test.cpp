@@ -1,10 +1,10 @@
-#include "salebench.h"
+#include "support/salebench.h"
 
 #include "data/database.h"
 #include "documents/opendocumentdeletion.h"
 #include "documents/saledocumenterror.h"
-#include "documents/salelines.h"
 #include "documents/settlementbooking.h"
+#include "salemodel/salelines.h"
 #include "support/recordinglog.h"
 
 #include <memory>
@@ -13,24 +13,15 @@ namespace {
 
 const QString kNumber = SaleBench::kNumber;
 
-class CompletedSaleTest : public EngineTest {
+class CompletedSaleTest : public SaleBenchTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        bench = std::make_unique<SaleBench>(engine());
-    }
-
     // Saves a new document of these lines with this total, as the checkout does.
-    SaleDocumentHeader saved(SaleLines& lines, const QString& total,
-                             const QList<QStringList>& rows) {
-        SaleDocumentHeader header = bench->newHeader();
-        header.totalText = total;
-        SaleBench::setLines(lines, rows);
-        bench->save(header, lines);
-        return header;
+    SaleRecord saved(double total, const QList<QStringList>& rows) {
+        SaleRecord sale = bench->newSale();
+        sale.total = total;
+        SaleBench::setLines(sale, rows);
+        bench->save(sale);
+        return sale;
     }
 
     QList<QStringList> journal() {
@@ -63,17 +54,14 @@ protected:
             .value(0)
             .value(0);
     }
-
-    std::unique_ptr<SaleBench> bench;
 };
 
 TEST_P(CompletedSaleTest, CashSettlementBooksTheDueAmountNotThePaidOne) {
-    SaleLines lines;
-    SaleDocumentHeader header =
-        saved(lines, "25", {{"P02", "个", "1", "1.00", "25.00", "25.00", "面包", ""}});
-    SettlementRequest request = SaleBench::cash(header);
+    SaleRecord sale = saved(25, {{"P02", "个", "1", "1.00", "25.00", "25.00", "面包", ""}});
+    SettlementRequest request = SaleBench::cash(sale);
+    request.paid = 30;
     request.paidText = QStringLiteral("30");
-    const SettlementBooked booked = bench->complete(header, lines, request);
+    const SettlementBooked booked = bench->complete(sale, request);
 
     EXPECT_EQ(booked.receiptCode, "SK20240105143100");
     EXPECT_EQ(booked.payDestination, "现金");
@@ -86,15 +74,14 @@ TEST_P(CompletedSaleTest, CashSettlementBooksTheDueAmountNotThePaidOne) {
 }
 
 TEST_P(CompletedSaleTest, ReceivableAndReceiptCarryTheScreensValues) {
-    SaleLines lines;
-    SaleDocumentHeader header = bench->newHeader();
-    header.totalText = QStringLiteral("25");
-    header.cardNo = QStringLiteral("8001");
-    header.memberName = QStringLiteral("张三");
-    header.invoice = QStringLiteral(" INV-1 ");
-    SaleBench::setLines(lines, {{"P02", "个", "1", "1.00", "25.00", "25.00", "面包", ""}});
-    bench->save(header, lines);
-    bench->complete(header, lines, SaleBench::cash(header));
+    SaleRecord sale = bench->newSale();
+    sale.total = 25;
+    sale.header.member.cardNo = QStringLiteral("8001");
+    sale.header.member.name = QStringLiteral("张三");
+    sale.header.invoice = QStringLiteral(" INV-1 ");
+    SaleBench::setLines(sale, {{"P02", "个", "1", "1.00", "25.00", "25.00", "面包", ""}});
+    bench->save(sale);
+    bench->complete(sale, SaleBench::cash(sale));
 
     EXPECT_EQ(receivables(), (QList<QStringList>{{"8001", kNumber, "张三", "YS20240105143100",
                                                   "2024-01-05", "2024-01-05", "25", "0", "25", "0",
@@ -110,13 +97,12 @@ TEST_P(CompletedSaleTest, CustomerOrderIsCompletedOnlyByACardNumber) {
     for (const QString& cardNo : {QString(), QStringLiteral("8001")}) {
         bench->db().exec(QStringLiteral("delete from 销售主"));
         bench->db().exec(QStringLiteral("delete from 销售子"));
-        SaleLines lines;
-        SaleDocumentHeader header = bench->newHeader();
-        header.totalText = QStringLiteral("5.5");
-        header.cardNo = cardNo;
-        SaleBench::setLines(lines, {{"P02", "个", "1", "1.00", "5.50", "5.50", "面包", ""}});
-        bench->save(header, lines);
-        bench->complete(header, lines, SaleBench::cash(header));
+        SaleRecord sale = bench->newSale();
+        sale.total = 5.5;
+        sale.header.member.cardNo = cardNo;
+        SaleBench::setLines(sale, {{"P02", "个", "1", "1.00", "5.50", "5.50", "面包", ""}});
+        bench->save(sale);
+        bench->complete(sale, SaleBench::cash(sale));
         const QStringList order =
             bench->rows(QStringLiteral("select 审核标志,完成标志,日期 from 客户订单主")).value(0);
         const QStringList expected =
@@ -152,22 +138,19 @@ TEST_P(CompletedSaleTest, DocumentPointsDropTheFractionOnEveryEngine) {
     for (const auto& c : cases) {
         bench->db().exec(QStringLiteral("delete from 销售主"));
         bench->db().exec(QStringLiteral("delete from 销售子"));
-        SaleLines lines;
-        saved(lines, "1", c.rows);
+        saved(1, c.rows);
         SettlementBooking booking(bench->db(), QStringLiteral("yyyy-MM-dd"), SaleBench::now());
         EXPECT_EQ(booking.documentPoints(kNumber), c.points) << c.what;
     }
 }
 
 TEST_P(CompletedSaleTest, MemberCardPaysTheDueAmountAndEarnsPoints) {
-    SaleLines lines;
-    SaleDocumentHeader header = saved(lines, "25",
-                                      {{"P01", "瓶", "1", "1.00", "12.00", "12.00", "矿泉水", ""},
-                                       {"P01", "瓶", "1", "1.00", "13.00", "13.00", "矿泉水", ""}});
-    SettlementRequest request = SaleBench::cash(header);
+    SaleRecord sale = saved(25, {{"P01", "瓶", "1", "1.00", "12.00", "12.00", "矿泉水", ""},
+                                 {"P01", "瓶", "1", "1.00", "13.00", "13.00", "矿泉水", ""}});
+    SettlementRequest request = SaleBench::cash(sale);
     request.cardPayment = true;
     request.cardNo = QStringLiteral(" 8001 ");
-    const SettlementBooked booked = bench->complete(header, lines, request);
+    const SettlementBooked booked = bench->complete(sale, request);
 
     EXPECT_EQ(booked.points, "5");
     EXPECT_EQ(card(), (QStringList{"75", "15"}));
@@ -175,10 +158,8 @@ TEST_P(CompletedSaleTest, MemberCardPaysTheDueAmountAndEarnsPoints) {
 }
 
 TEST_P(CompletedSaleTest, PackUnitLineLeavesWarehouseAndStockTotalsInBaseUnits) {
-    SaleLines lines;
-    SaleDocumentHeader header =
-        saved(lines, "144", {{"P20", "件", "2", "1.00", "72.00", "144.00", "可乐", ""}});
-    bench->complete(header, lines, SaleBench::cash(header));
+    SaleRecord sale = saved(144, {{"P20", "件", "2", "1.00", "72.00", "144.00", "可乐", ""}});
+    bench->complete(sale, SaleBench::cash(sale));
     // 48 可乐 at 1.5 leave; 52 are left, written as 52件 by the product's 1件24个.
     EXPECT_EQ(bench->stock("P20"),
               (QList<QStringList>{{"52", "78", "52件"},
@@ -188,11 +169,9 @@ TEST_P(CompletedSaleTest, PackUnitLineLeavesWarehouseAndStockTotalsInBaseUnits) 
 }
 
 TEST_P(CompletedSaleTest, ReturnLineAddsItsStockBack) {
-    SaleLines lines;
-    SaleDocumentHeader header = saved(lines, "5",
-                                      {{"P01", "瓶", "3", "1.00", "3.50", "10.50", "矿泉水", ""},
-                                       {"P02", "个", "-1", "1.00", "5.50", "-5.50", "面包", ""}});
-    bench->complete(header, lines, SaleBench::cash(header));
+    SaleRecord sale = saved(5, {{"P01", "瓶", "3", "1.00", "3.50", "10.50", "矿泉水", ""},
+                                {"P02", "个", "-1", "1.00", "5.50", "-5.50", "面包", ""}});
+    bench->complete(sale, SaleBench::cash(sale));
     EXPECT_EQ(bench->stock("P02"), (QList<QStringList>{{"51", "153", ""},
                                                        {"51", "153", ""},
                                                        {"51", "153", ""},
@@ -222,13 +201,12 @@ TEST_P(CompletedSaleTest, WarehouseSettingDecidesWhatStockIsBooked) {
                            "销售应收款表;\nDELETE FROM 库存3;\n"
                            "UPDATE 库存 SET 数量=100, 金额=150, 组合库存='' WHERE 编码='P20';\n"
                            "UPDATE 库存2 SET 数量=100, 金额=150, 组合库存='' WHERE 编码='P20';\n"));
-        SaleLines lines;
-        SaleDocumentHeader header = bench->newHeader();
-        header.totalText = QStringLiteral("144");
-        header.posWarehouse = c.warehouse;
-        SaleBench::setLines(lines, {{"P20", "件", "2", "1.00", "72.00", "144.00", "可乐", ""}});
-        bench->save(header, lines);
-        bench->complete(header, lines, SaleBench::cash(header));
+        SaleRecord sale = bench->newSale();
+        sale.total = 144;
+        sale.till.posWarehouse = c.warehouse;
+        SaleBench::setLines(sale, {{"P20", "件", "2", "1.00", "72.00", "144.00", "可乐", ""}});
+        bench->save(sale);
+        bench->complete(sale, SaleBench::cash(sale));
         EXPECT_EQ(bench->stock("P20"), c.stock) << c.warehouse.toStdString();
         EXPECT_EQ(approvalFlag(), "1") << c.warehouse.toStdString();
         EXPECT_EQ(bench->rows(QStringLiteral("select 处理单据,已收款 from 销售应收款表")),
@@ -238,17 +216,16 @@ TEST_P(CompletedSaleTest, WarehouseSettingDecidesWhatStockIsBooked) {
 }
 
 TEST_P(CompletedSaleTest, FailureAnywhereLeavesTheSaleOpenAndNothingBooked) {
-    SaleLines lines;
-    SaleDocumentHeader header =
-        saved(lines, "25", {{"P02", "个", "1", "1.00", "25.00", "25.00", "面包", ""}});
-    SettlementRequest request = SaleBench::cash(header);
-    // A figure the receivable needs cannot be read: the sale stops at its last steps.
-    header.hiddenAmount = QStringLiteral("零");
-    EXPECT_THROW(bench->complete(header, lines, request), SaleDocumentError);
+    SaleRecord sale = saved(25, {{"P02", "个", "1", "1.00", "25.00", "25.00", "面包", ""}});
+    SettlementRequest request = SaleBench::cash(sale);
+    // The product's units changed since the save: the line's unit no longer converts, and the
+    // sale stops at the stock booking, after the cash journal.
+    bench->db().exec(QStringLiteral("update 商品 set 单位='只' where 编码='P02'"));
+    EXPECT_THROW(bench->complete(sale, request), SaleDocumentError);
+    bench->db().exec(QStringLiteral("update 商品 set 单位='个' where 编码='P02'"));
     // The receiving account has no balance row.
-    header.hiddenAmount = QStringLiteral("0");
     request.account = QStringLiteral("银行");
-    EXPECT_THROW(bench->complete(header, lines, request), SaleDocumentError);
+    EXPECT_THROW(bench->complete(sale, request), SaleDocumentError);
 
     EXPECT_EQ(approvalFlag(), "0");
     EXPECT_TRUE(journal().isEmpty());
@@ -259,26 +236,22 @@ TEST_P(CompletedSaleTest, FailureAnywhereLeavesTheSaleOpenAndNothingBooked) {
 }
 
 TEST_P(CompletedSaleTest, SaleApprovedByAnotherTillIsNotBookedTwice) {
-    SaleLines lines;
-    SaleDocumentHeader header =
-        saved(lines, "25", {{"P02", "个", "1", "1.00", "25.00", "25.00", "面包", ""}});
+    SaleRecord sale = saved(25, {{"P02", "个", "1", "1.00", "25.00", "25.00", "面包", ""}});
     bench->db().exec(QStringLiteral("update 销售主 set 审核标志='1'"));
-    EXPECT_THROW(bench->complete(header, lines, SaleBench::cash(header)), SaleDocumentError);
+    EXPECT_THROW(bench->complete(sale, SaleBench::cash(sale)), SaleDocumentError);
     EXPECT_TRUE(journal().isEmpty());
     EXPECT_EQ(bench->stock("P02").value(0), (QStringList{"50", "150", ""}));
 }
 
 TEST_P(CompletedSaleTest, ASaleIsLoggedWhenStoredAndWhenCompleted) {
     RecordingLog log;
-    SaleLines lines;
-    const SaleDocumentHeader header =
-        saved(lines, "32",
-              {{"P02", "个", "1", "1.00", "25.00", "25.00", "面包", ""},
-               {"P02", "个", "1", "1.00", "7.00", "7.00", "面包", ""},
-               {"GONE", "个", "1", "1.00", "3.00", "3.00", "已删除", ""}});
-    SettlementRequest request = SaleBench::cash(header);
+    const SaleRecord sale = saved(32, {{"P02", "个", "1", "1.00", "25.00", "25.00", "面包", ""},
+                                       {"P02", "个", "1", "1.00", "7.00", "7.00", "面包", ""},
+                                       {"GONE", "个", "1", "1.00", "3.00", "3.00", "已删除", ""}});
+    SettlementRequest request = SaleBench::cash(sale);
+    request.paid = 50;
     request.paidText = QStringLiteral("50");
-    bench->complete(header, lines, request);
+    bench->complete(sale, request);
 
     EXPECT_EQ(
         log.infos().filter(QStringLiteral("sale: ")),
@@ -291,13 +264,11 @@ TEST_P(CompletedSaleTest, ASaleIsLoggedWhenStoredAndWhenCompleted) {
 
 TEST_P(CompletedSaleTest, ACardPaymentNamesTheCardAndItsPoints) {
     RecordingLog log;
-    SaleLines lines;
-    const SaleDocumentHeader header =
-        saved(lines, "25", {{"P02", "个", "1", "1.00", "25.00", "25.00", "面包", ""}});
-    SettlementRequest request = SaleBench::cash(header);
+    const SaleRecord sale = saved(25, {{"P02", "个", "1", "1.00", "25.00", "25.00", "面包", ""}});
+    SettlementRequest request = SaleBench::cash(sale);
     request.cardPayment = true;
     request.cardNo = QStringLiteral("8001");
-    bench->complete(header, lines, request);
+    bench->complete(sale, request);
     EXPECT_TRUE(log.infos()
                     .filter(QStringLiteral("sale: "))
                     .last()
@@ -307,19 +278,16 @@ TEST_P(CompletedSaleTest, ACardPaymentNamesTheCardAndItsPoints) {
 
 TEST_P(CompletedSaleTest, AFailedCompletionIsNotLoggedAsDone) {
     RecordingLog log;
-    SaleLines lines;
-    const SaleDocumentHeader header =
-        saved(lines, "25", {{"P02", "个", "1", "1.00", "25.00", "25.00", "面包", ""}});
-    SettlementRequest request = SaleBench::cash(header);
+    const SaleRecord sale = saved(25, {{"P02", "个", "1", "1.00", "25.00", "25.00", "面包", ""}});
+    SettlementRequest request = SaleBench::cash(sale);
     request.account = QStringLiteral("银行");  // no balance row
-    EXPECT_THROW(bench->complete(header, lines, request), SaleDocumentError);
+    EXPECT_THROW(bench->complete(sale, request), SaleDocumentError);
     EXPECT_FALSE(log.all().contains(QStringLiteral("completed")));
 }
 
 TEST_P(CompletedSaleTest, DeletingAnOpenDocumentLogsItsTotal) {
     RecordingLog log;
-    SaleLines lines;
-    saved(lines, "12.5", {{"P02", "个", "1", "1.00", "12.50", "12.50", "面包", ""}});
+    saved(12.5, {{"P02", "个", "1", "1.00", "12.50", "12.50", "面包", ""}});
     log.entries.clear();
     OpenDocumentDeletion::deleteOpenDocument(bench->db(), kNumber);
     // A number with nothing stored under it deletes nothing and logs nothing.
@@ -374,7 +342,7 @@ TEST_P(CompletionRefusedTest, NoBookingWithoutItsStoredOpenDocument) {
          QStringLiteral("update 销售主 set 审核标志='1' where 单号='%1'"),
          {{"P02", "个", "1", "1.00", "25.00", "25.00", "面包", ""}},
          QStringLiteral("已由其他收银台审核")},
-        {"every line retired, so no header was stored",
+        {"every line retired, so no sale was stored",
          QString(),
          {{"P40", "个", "1", "1.00", "25.00", "25.00", "旧货", ""}},
          QStringLiteral("没有保存")},
@@ -382,14 +350,13 @@ TEST_P(CompletionRefusedTest, NoBookingWithoutItsStoredOpenDocument) {
     for (const auto& c : cases) {
         bench->db().exec(QStringLiteral("delete from 销售主"));
         bench->db().exec(QStringLiteral("delete from 销售子"));
-        SaleLines lines;
-        SaleDocumentHeader header = saved(lines, "25", c.rows);
+        SaleRecord sale = saved(25, c.rows);
         if (!c.meanwhile.isEmpty()) {
             auto otherTill = bench->fixture.openBusinessDatabase();
             otherTill->exec(c.meanwhile.arg(kNumber));
         }
         try {
-            bench->complete(header, lines, SaleBench::cash(header));
+            bench->complete(sale, SaleBench::cash(sale));
             ADD_FAILURE() << c.what << ": booked";
         } catch (const SaleDocumentError& e) {
             EXPECT_TRUE(e.message().contains(c.message))
@@ -402,14 +369,12 @@ TEST_P(CompletionRefusedTest, NoBookingWithoutItsStoredOpenDocument) {
 // The card's stored value is checked by the charge itself: a card that does not hold the amount
 // paid refuses the whole sale with the settlement's own message.
 TEST_P(CompletionRefusedTest, CardThatDoesNotCoverTheAmountRefusesTheSale) {
-    SaleLines lines;
-    SaleDocumentHeader header =
-        saved(lines, "150", {{"P02", "个", "1", "1.00", "150.00", "150.00", "面包", ""}});
-    SettlementRequest request = SaleBench::cash(header);
+    SaleRecord sale = saved(150, {{"P02", "个", "1", "1.00", "150.00", "150.00", "面包", ""}});
+    SettlementRequest request = SaleBench::cash(sale);
     request.cardPayment = true;
     request.cardNo = QStringLiteral("8001");
     try {
-        bench->complete(header, lines, request);
+        bench->complete(sale, request);
         ADD_FAILURE() << "a card holding 100 paid 150";
     } catch (const SaleDocumentError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("会员卡账号余额不足!请充值"));
@@ -422,13 +387,11 @@ TEST_P(CompletionRefusedTest, CardThatDoesNotCoverTheAmountRefusesTheSale) {
 // more than the 12.3 the card holds.
 TEST_P(CompletedSaleTest, ACardHoldingExactlyTheAmountPaysIt) {
     bench->db().write(QStringLiteral("update 会员 set 购物目的=12.3 where 卡号='8001'"));
-    SaleLines lines;
-    SaleDocumentHeader header =
-        saved(lines, "12.3", {{"P02", "个", "1", "1.00", "12.30", "12.30", "面包", ""}});
-    SettlementRequest request = SaleBench::cash(header);
+    SaleRecord sale = saved(12.3, {{"P02", "个", "1", "1.00", "12.30", "12.30", "面包", ""}});
+    SettlementRequest request = SaleBench::cash(sale);
     request.cardPayment = true;
     request.cardNo = QStringLiteral("8001");
-    bench->complete(header, lines, request);
+    bench->complete(sale, request);
     EXPECT_EQ(card().value(0), "0");
 }
 
@@ -437,13 +400,12 @@ INSTANTIATE_TEST_SUITE_P(Engines, CompletionRefusedTest, kAllEngines, engineName
 // Two sales completed in the same second each get codes of their own, in the codes' form.
 TEST_P(CompletedSaleTest, CodesOfOneSecondStayUniqueAndKeepTheirForm) {
     for (const QString& number : {kNumber, QStringLiteral("POS20240105143026")}) {
-        SaleLines lines;
-        SaleDocumentHeader header = bench->newHeader();
-        header.number = number;
-        header.totalText = QStringLiteral("5.5");
-        SaleBench::setLines(lines, {{"P02", "个", "1", "1.00", "5.50", "5.50", "面包", ""}});
-        bench->save(header, lines);
-        bench->complete(header, lines, SaleBench::cash(header));
+        SaleRecord sale = bench->newSale();
+        sale.header.number = number;
+        sale.total = 5.5;
+        SaleBench::setLines(sale, {{"P02", "个", "1", "1.00", "5.50", "5.50", "面包", ""}});
+        bench->save(sale);
+        bench->complete(sale, SaleBench::cash(sale));
     }
     EXPECT_EQ(
         bench->rows(QStringLiteral("select 自动编码,编码,余额 from 现金明细表 order by 余额")),
@@ -474,9 +436,7 @@ TEST_P(CompletedSaleTest, JournalBalanceIsTheAccountsBalanceAfterThisSale) {
     if (engine() == Engine::Sqlite) {
         GTEST_SKIP() << "SQLite's write lock keeps a rival out for the whole sale";
     }
-    SaleLines lines;
-    SaleDocumentHeader header =
-        saved(lines, "25", {{"P02", "个", "1", "1.00", "25.00", "25.00", "面包", ""}});
+    SaleRecord sale = saved(25, {{"P02", "个", "1", "1.00", "25.00", "25.00", "面包", ""}});
     auto other = bench->fixture.openBusinessDatabase();
     rivalcash::connection = other.get();
     rivalcash::armed = true;
@@ -484,7 +444,7 @@ TEST_P(CompletedSaleTest, JournalBalanceIsTheAccountsBalanceAfterThisSale) {
     struct HookReset {
         ~HookReset() { Database::setStatementHook(nullptr); }
     } reset;
-    bench->complete(header, lines, SaleBench::cash(header));
+    bench->complete(sale, SaleBench::cash(sale));
     EXPECT_FALSE(rivalcash::armed);
     EXPECT_EQ(balance(), "1035");
     EXPECT_EQ(journal().value(0).value(6), "1035");
@@ -517,10 +477,8 @@ TEST_P(CompletedSaleTest, SeveralStockRowsBookOnlyTheFrontDesksWarehouse) {
                            "VALUES ('P02', '门店仓库', 50, 150, '');\n"
                            "UPDATE 库存2 SET 数量=50 WHERE 编码='P02';\n") +
             c.rows);
-        SaleLines lines;
-        SaleDocumentHeader header =
-            saved(lines, "5.5", {{"P02", "个", "1", "1.00", "5.50", "5.50", "面包", ""}});
-        bench->complete(header, lines, SaleBench::cash(header));
+        SaleRecord sale = saved(5.5, {{"P02", "个", "1", "1.00", "5.50", "5.50", "面包", ""}});
+        bench->complete(sale, SaleBench::cash(sale));
         EXPECT_EQ(bench->rows(
                       QStringLiteral("select 货位,数量 from 库存 where 编码='P02' order by 货位")) +
                       bench->rows(QStringLiteral("select 数量 from 库存2 where 编码='P02'")),

@@ -1,8 +1,8 @@
-#include "salebench.h"
+#include "support/salebench.h"
 
 #include "data/database.h"
 #include "documents/completedsale.h"
-#include "documents/salelines.h"
+#include "salemodel/salelines.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -139,53 +139,48 @@ const QList<QStringList> kSale = {{"P20", "件", "2", "1.00", "72.00", "144.00",
                                   {"P40", "个", "1", "1.00", "2.00", "2.00", "旧货", ""},
                                   {"P01", "瓶", "2", "1.00", "3.50", "7.00", "矿泉水", ""}};
 
-SaleDocumentHeader saleHeader() {
-    SaleDocumentHeader header = SaleBench::newHeader();
-    header.totalText = QStringLiteral("151");
-    header.cardNo = QStringLiteral("8001");
-    header.memberName = QStringLiteral("张三");
-    return header;
+SaleRecord saleHeader() {
+    SaleRecord sale = SaleBench::newSale();
+    sale.total = 151;
+    sale.header.member.cardNo = QStringLiteral("8001");
+    sale.header.member.name = QStringLiteral("张三");
+    return sale;
 }
 
-void saveSale(Database& db, const DocumentStation& station, const QString& editMode,
+void saveSale(Database& db, const DocumentStation& station, bool reopened,
               const QList<QStringList>& rows) {
-    SaleDocumentHeader header = saleHeader();
-    header.docEditMode = editMode;
-    SaleLines lines;
-    SaleBench::setLines(lines, rows);
-    SaleDocumentWriter(db, station).SaveSaleDocument(header, lines, SaleBench::now());
+    SaleRecord sale = saleHeader();
+    sale.reopened = reopened;
+    SaleBench::setLines(sale, rows);
+    SaleDocumentWriter(db, station).SaveSaleDocument(sale, SaleBench::now());
 }
 
 void storeSale(ProgramFolderFixture& fixture) {
     auto db = fixture.openBusinessDatabase();
-    saveSale(*db, SaleBench::station(fixture), QStringLiteral("0"), kSale);
+    saveSale(*db, SaleBench::station(fixture), false, kSale);
 }
 
 TEST_F(CrashSafetyTest, SaveOfANewDocumentIsWholeOrAbsent) {
-    expectBeforeOrWhole([](Database& db, const DocumentStation& station) {
-        saveSale(db, station, QStringLiteral("0"), kSale);
-    });
+    expectBeforeOrWhole(
+        [](Database& db, const DocumentStation& station) { saveSale(db, station, false, kSale); });
 }
 
 TEST_F(CrashSafetyTest, SaveOfAReopenedDocumentNeverLosesTheStoredOne) {
     storeSale(fixture);
     expectBeforeOrWhole([](Database& db, const DocumentStation& station) {
-        saveSale(db, station, QStringLiteral("1"),
-                 {{"P02", "个", "3", "1.00", "5.50", "16.50", "面包", ""}});
+        saveSale(db, station, true, {{"P02", "个", "3", "1.00", "5.50", "16.50", "面包", ""}});
     });
 }
 
 TEST_F(CrashSafetyTest, CompletedSaleIsWholeOrAbsent) {
     storeSale(fixture);
     expectBeforeOrWhole([](Database& db, const DocumentStation& station) {
-        const SaleDocumentHeader header = saleHeader();
-        SaleLines lines;
-        SaleBench::setLines(lines, kSale);
-        SettlementRequest request = SaleBench::cash(header);
+        SaleRecord sale = saleHeader();
+        SaleBench::setLines(sale, kSale);
+        SettlementRequest request = SaleBench::cash(sale);
         request.cardPayment = true;
-        request.cardNo = header.cardNo;
-        CompletedSale(db, station.shortDateFormat)
-            .complete(header, lines, request, SaleBench::now());
+        request.cardNo = sale.header.member.cardNo;
+        CompletedSale(db, station.shortDateFormat).complete(sale, request, SaleBench::now());
     });
 }
 

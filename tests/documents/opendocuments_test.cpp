@@ -1,10 +1,10 @@
-#include "salebench.h"
+#include "support/salebench.h"
 
 #include "data/database.h"
 #include "documents/heldorders.h"
 #include "documents/opendocumentdeletion.h"
 #include "documents/opendocuments.h"
-#include "documents/salelines.h"
+#include "salemodel/salelines.h"
 
 #include <memory>
 
@@ -12,31 +12,22 @@ namespace {
 
 const QString kNumber = SaleBench::kNumber;
 
-class OpenDocumentsTest : public EngineTest {
+class OpenDocumentsTest : public SaleBenchTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        bench = std::make_unique<SaleBench>(engine());
-    }
-
     // Holds a sale of `count` lines of bread under `number` for `operatorName`, started and
     // saved at hh:mm:ss.
     void hold(const QString& number, const QString& operatorName, const QTime& at, int count = 2) {
-        SaleDocumentHeader header = bench->newHeader();
-        header.number = number;
-        header.time = at.toString(QStringLiteral("hh:mm:ss"));
-        header.operatorName = operatorName;
-        header.totalText = QString::number(count * 5.5);
-        SaleLines lines;
+        SaleRecord sale = bench->newSale();
+        sale.header.number = number;
+        sale.header.started = QDateTime(QDate(2024, 1, 5), at);
+        sale.header.operatorName = operatorName;
+        sale.total = count * 5.5;
         for (int i = 1; i <= count; ++i) {
-            SaleBench::addLine(lines, {"P02", "个", QString::number(i), "1.00", "5.50",
-                                       QStringLiteral("%1.50").arg(i * 5), "面包", ""});
+            SaleBench::addLine(sale, {"P02", "个", QString::number(i), "1.00", "5.50",
+                                      QStringLiteral("%1.50").arg(i * 5), "面包", ""});
         }
         SaleDocumentWriter(bench->db(), bench->station())
-            .SaveSaleDocument(header, lines, QDateTime(QDate(2024, 1, 5), at));
+            .SaveSaleDocument(sale, QDateTime(QDate(2024, 1, 5), at));
     }
 
     // The document's header (its approval flag) and its lines (their codes) as stored.
@@ -44,8 +35,6 @@ protected:
         return bench->rows(QStringLiteral("select 审核标志 from 销售主 where 单号=?"), {number}) +
                bench->rows(QStringLiteral("select 编码 from 销售子 where 单号=?"), {number});
     }
-
-    std::unique_ptr<SaleBench> bench;
 };
 
 TEST_P(OpenDocumentsTest, HeldOrdersAreTheOperatorsOpenFrontDeskDocumentsByTime) {
@@ -77,18 +66,17 @@ TEST_P(OpenDocumentsTest, StoredDocumentComesBackAsTheScreenShowedIt) {
     hold(kNumber, QStringLiteral("甲"), QTime(14, 31, 0), 11);
     const QList<StoredDocument> recalled = OpenDocuments(bench->db()).recalled(kNumber);
     ASSERT_EQ(recalled.size(), 1);
-    SaleDocumentHeader header;
-    recalled[0].applyTo(header);
-    EXPECT_EQ(header.number, kNumber);
-    EXPECT_EQ(header.operatorName, "甲");
-    EXPECT_EQ(header.summary, "销售");
-    EXPECT_EQ(header.hiddenAmount, "0");
-    EXPECT_EQ(header.date, "2024-01-05");
-    EXPECT_EQ(header.time, "14:31:00");
-    EXPECT_EQ(recalled[0].statusText(), "未审核");
+    const StoredDocument& document = recalled[0];
+    EXPECT_EQ(document.number, kNumber);
+    EXPECT_EQ(document.operatorName, "甲");
+    EXPECT_EQ(document.summary, "销售");
+    EXPECT_EQ(document.hiddenAmount, "0");
+    EXPECT_EQ(document.date, "2024-01-05");
+    EXPECT_EQ(document.time, "14:31:00");
+    EXPECT_EQ(document.statusText(), "未审核");
 
     SaleLines grid;
-    OpenDocuments::fillGrid(grid, OpenDocuments(bench->db()).lines(kNumber));
+    grid.setLines(OpenDocuments(bench->db()).lines(kNumber));
     EXPECT_EQ(grid.gridRowCount(), 12) << "eleven lines, no input line";
     // 序号 is text: line 10 and 11 come back right after line 1.
     EXPECT_EQ(grid.cell(1, SaleLines::Quantity), "1");
@@ -97,24 +85,23 @@ TEST_P(OpenDocumentsTest, StoredDocumentComesBackAsTheScreenShowedIt) {
     EXPECT_EQ(grid.cell(4, SaleLines::Quantity), "2");
     EXPECT_EQ((QStringList{grid.cell(2, 1), grid.cell(2, 2), grid.cell(2, 3), grid.cell(2, 4),
                            grid.cell(2, 5), grid.cell(2, 6), grid.cell(2, 7), grid.cell(2, 8)}),
-              (QStringList{"P02", "个", "10", "1", "5.50", "50.50", "面包", ""}));
+              (QStringList{"P02", "个", "10", "1.00", "5.50", "50.50", "面包", ""}));
 }
 
 TEST_P(OpenDocumentsTest, CancelledSettlementIsReopenedAndSettledUnderTheSameNumber) {
-    SaleDocumentHeader header = bench->newHeader();
-    header.totalText = QStringLiteral("12.5");
-    SaleLines lines;
-    SaleBench::setLines(lines, {{"P01", "瓶", "2", "1.00", "3.50", "7.00", "矿泉水", ""},
-                                {"P02", "个", "1", "1.00", "5.50", "5.50", "面包", ""}});
-    bench->save(header, lines);
+    SaleRecord sale = bench->newSale();
+    sale.total = 12.5;
+    SaleBench::setLines(sale, {{"P01", "瓶", "2", "1.00", "3.50", "7.00", "矿泉水", ""},
+                               {"P02", "个", "1", "1.00", "5.50", "5.50", "面包", ""}});
+    bench->save(sale);
 
     // The dialog was cancelled: the screen reopens the stored document for change.
-    OpenDocuments(bench->db()).recalled(header.number).value(0).applyTo(header);
-    OpenDocuments::fillGrid(lines, OpenDocuments(bench->db()).lines(header.number));
-    lines.appendLine();
-    header.docEditMode = QStringLiteral("1");
-    const SaveResult second = bench->save(header, lines);
-    bench->complete(header, lines, SaleBench::cash(header));
+    ASSERT_EQ(OpenDocuments(bench->db()).recalled(sale.header.number).size(), 1);
+    sale.lines = OpenDocuments(bench->db()).lines(sale.header.number);
+    sale.lines.append(SaleLine());
+    sale.reopened = true;
+    const SaveResult second = bench->save(sale);
+    bench->complete(sale, SaleBench::cash(sale));
 
     EXPECT_EQ(second.number, kNumber);
     EXPECT_EQ(bench->rows(QStringLiteral("select 单号,审核标志,金额合计 from 销售主")),
@@ -147,11 +134,10 @@ TEST_P(OpenDocumentsTest, DocumentApprovedElsewhereIsNeitherDeletedNorOverwritte
                       c.removed ? DeleteOutcome::Deleted : DeleteOutcome::ApprovedElsewhere)
                 << c.operation << c.approval.toStdString();
         } else {
-            SaleDocumentHeader header = bench->newHeader();
-            header.docEditMode = QStringLiteral("1");
-            SaleLines lines;
-            SaleBench::setLines(lines, {{"P01", "瓶", "1", "1.00", "3.50", "3.50", "矿泉水", ""}});
-            EXPECT_EQ(bench->save(header, lines).outcome, SaveOutcome::ApprovedElsewhere);
+            SaleRecord sale = bench->newSale();
+            sale.reopened = true;
+            SaleBench::setLines(sale, {{"P01", "瓶", "1", "1.00", "3.50", "3.50", "矿泉水", ""}});
+            EXPECT_EQ(bench->save(sale).outcome, SaveOutcome::ApprovedElsewhere);
         }
         const QList<QStringList> kept = {{c.approval}, {"P02"}, {"P02"}};
         EXPECT_EQ(stored(kNumber), c.removed ? QList<QStringList>{} : kept) << c.operation;

@@ -1,11 +1,13 @@
-#include "salebench.h"
+#include "support/salebench.h"
 
 #include "documents/paymentnote.h"
 #include "documents/receiptfile.h"
-#include "documents/salelines.h"
 #include "documents/settlementamounts.h"
 #include "platform/gbk.h"
+#include "salemodel/salelines.h"
 #include "settings/possettings.h"
+
+#include "platform/numbers.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -83,22 +85,22 @@ TEST(ReceiptLayout, ItemLineKeepsItsColumnsInBytes) {
          bytes("A特级进口矿").append(bytes("泉").left(1)) + bytes(" 瓶  1.0 9.00  9.0\r\n")},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ReceiptFile::itemLine(c.item[0], c.item[1], c.item[2], c.item[3], c.item[4]),
+        EXPECT_EQ(ReceiptFile::itemLine(c.item[0], c.item[1], *num::parse(c.item[2]),
+                                        *num::parse(c.item[3]), *num::parse(c.item[4])),
                   c.line)
             << c.item.join(' ').toStdString();
     }
 }
 
 TEST(ReceiptLayout, ClosingLineRightAlignsTotalAndDiscount) {
-    EXPECT_EQ(ReceiptFile::closingLines(QStringLiteral("12.5"), QStringLiteral("0")),
+    EXPECT_EQ(ReceiptFile::closingLines(12.5, std::nullopt),
               bytes("-------------------------------\r\n合计金额:12.5    折扣:   0\r\n"));
-    EXPECT_EQ(
-        ReceiptFile::closingLines(QStringLiteral("9"), QStringLiteral(" 0.95 ")).split('\n')[1],
-        bytes("合计金额:   9    折扣:0.95\r"));
+    EXPECT_EQ(ReceiptFile::closingLines(9, 0.95).split('\n')[1],
+              bytes("合计金额:   9    折扣:0.95\r"));
 }
 
 TEST(PaymentNoteLayout, PaidChangeFooterAndBlankLines) {
-    EXPECT_EQ(SettlementAmounts::change(QStringLiteral("25"), QStringLiteral("30")), "5");
+    EXPECT_EQ(SettlementAmounts::change(25, 30), 5);
     EXPECT_EQ(PaymentNote::content(QStringLiteral(" 30 "), QStringLiteral("5"),
                                    QStringLiteral("谢谢惠顾")),
               bytes("收款： 30 找零：5\r\n \r\n谢谢惠顾\r\n \r\n \r\n \r\n \r\n"));
@@ -113,43 +115,37 @@ TEST(PaymentNoteLayout, PaidChangeFooterAndBlankLines) {
 
 TEST(SettlementArithmetic, ChangeIsShownInItsShortestDecimalForm) {
     const struct {
-        const char* due;
-        const char* paid;
+        double due;
+        const char* paid;  // as typed
         std::optional<QString> change;
-        std::optional<bool> covers;
+        bool covers;
     } cases[] = {
-        {"25", "30", QStringLiteral("5"), true},   {"10", "10.1", QStringLiteral("0.1"), true},
-        {"25", "20", QStringLiteral("-5"), false}, {"25", "25", QStringLiteral("0"), true},
-        {"25", "", std::nullopt, std::nullopt},    {"x", "30", std::nullopt, std::nullopt},
+        {25, "30", QStringLiteral("5"), true},   {10, "10.1", QStringLiteral("0.1"), true},
+        {25, "20", QStringLiteral("-5"), false}, {25, "25", QStringLiteral("0"), true},
+        {25, "", std::nullopt, false},           {25, ".", std::nullopt, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(SettlementAmounts::change(c.due, c.paid), c.change) << c.due << " " << c.paid;
-        EXPECT_EQ(SettlementAmounts::covers(c.due, c.paid), c.covers) << c.due << " " << c.paid;
+        const auto paid = SettlementAmounts::paid(QString::fromLatin1(c.paid));
+        EXPECT_EQ(paid ? std::optional(num::general(SettlementAmounts::change(c.due, *paid)))
+                       : std::nullopt,
+                  c.change)
+            << c.due << " " << c.paid;
+        EXPECT_EQ(paid && SettlementAmounts::covers(c.due, *paid), c.covers)
+            << c.due << " " << c.paid;
     }
 }
 
-class ReceiptFileTest : public EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        bench = std::make_unique<SaleBench>(engine());
-    }
-    std::unique_ptr<SaleBench> bench;
-};
+class ReceiptFileTest : public SaleBenchTest {};
 
 TEST_P(ReceiptFileTest, SaveWritesTheStoredLinesInGbk) {
     bench->writeSetting(posset::kFooter2, QStringLiteral("演示商店甲"));
     bench->writeSetting(posset::kTitle1, QStringLiteral("欢迎光临"));
-    SaleDocumentHeader header = bench->newHeader();
-    header.totalText = QStringLiteral("12.5");
-    SaleLines lines;
-    SaleBench::setLines(lines, {{"P01", "瓶", "2", "1.00", "3.50", "7.00", "矿泉水", ""},
-                                {"P40", "个", "1", "1.00", "2.00", "2.00", "旧货", ""},
-                                {"P02", "个", "1", "1.00", "5.50", "", "面包", ""}});
-    bench->save(header, lines);
+    SaleRecord sale = bench->newSale();
+    sale.total = 12.5;
+    SaleBench::setLines(sale, {{"P01", "瓶", "2", "1.00", "3.50", "7.00", "矿泉水", ""},
+                               {"P40", "个", "1", "1.00", "2.00", "2.00", "旧货", ""},
+                               {"P02", "个", "1", "1.00", "5.50", "", "面包", ""}});
+    bench->save(sale);
     EXPECT_EQ(fileBytes(bench->fixture.demoFolder() + ReceiptFile::kFileName),
               bytes("           演示商店甲\r\n"
                     "欢迎光临\r\n"
@@ -165,7 +161,8 @@ TEST_P(ReceiptFileTest, SaveWritesTheStoredLinesInGbk) {
                     "-------------------------------\r\n"
                     // the retired line is neither printed nor counted in the total
                     "合计金额:   7    折扣:   0\r\n"));
-    EXPECT_EQ(lines.cell(3, SaleLines::Amount), "0.00") << "an empty amount is stored as 0.00";
+    EXPECT_EQ(bench->lines(SaleBench::kNumber).value(1).value(7), "0")
+        << "an empty amount is stored as 0";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReceiptFileTest, kAllEngines, engineName);

@@ -1,7 +1,7 @@
-#include "salebench.h"
+#include "support/salebench.h"
 
 #include "data/database.h"
-#include "documents/salelines.h"
+#include "salemodel/salelines.h"
 
 #include <memory>
 
@@ -9,21 +9,11 @@ namespace {
 
 // The stock bookings that may fail on their own are tried together and, when one fails,
 // booked again one by one: the failing one is skipped, every other one lands once.
-class SaleApprovalFallbackTest : public EngineTest {
+class SaleApprovalFallbackTest : public SaleBenchTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        bench = std::make_unique<SaleBench>(engine());
-    }
-
     QList<QStringList> table(const QString& name) {
         return bench->rows(QStringLiteral("select 编码,数量,金额 from %1 order by 编码").arg(name));
     }
-
-    std::unique_ptr<SaleBench> bench;
 };
 
 TEST_P(SaleApprovalFallbackTest, AFailingStockTotalIsSkippedAndTheRestIsBookedOnce) {
@@ -31,13 +21,12 @@ TEST_P(SaleApprovalFallbackTest, AFailingStockTotalIsSkippedAndTheRestIsBookedOn
     bench->fixture.seed(
         QStringLiteral("DROP TABLE 库存2;\nCREATE TABLE 库存2 (编码 varchar(40));\n"
                        "INSERT INTO 库存2 (编码) VALUES ('P02');\n"));
-    SaleLines lines;
-    SaleDocumentHeader header = bench->newHeader();
-    header.totalText = QStringLiteral("16.5");
-    SaleBench::setLines(lines, {{"P02", "个", "2", "1.00", "5.50", "11.00", "面包", ""},
-                                {"P02", "个", "1", "1.00", "5.50", "5.50", "面包", ""}});
-    bench->save(header, lines);
-    bench->complete(header, lines, SaleBench::cash(header));
+    SaleRecord sale = bench->newSale();
+    sale.total = 16.5;
+    SaleBench::setLines(sale, {{"P02", "个", "2", "1.00", "5.50", "11.00", "面包", ""},
+                               {"P02", "个", "1", "1.00", "5.50", "5.50", "面包", ""}});
+    bench->save(sale);
+    bench->complete(sale, SaleBench::cash(sale));
 
     const QList<QStringList> bookedOnce = {
         {"P01", "100", "120"}, {"P02", "47", "141"}, {"P20", "100", "150"}};

@@ -1,9 +1,10 @@
-#include "salebench.h"
+#include "support/salebench.h"
 
 #include "data/database.h"
 #include "data/dberror.h"
 #include "documents/saledocumenterror.h"
-#include "documents/salelines.h"
+#include "platform/numbers.h"
+#include "salemodel/salelines.h"
 
 #include <memory>
 
@@ -11,23 +12,15 @@ namespace {
 
 const QString kNumber = SaleBench::kNumber;
 
-class SaveSaleDocumentTest : public EngineTest {
+class SaveSaleDocumentTest : public SaleBenchTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        bench = std::make_unique<SaleBench>(engine());
-    }
-
     // The example sale: two lines in the base unit, 2 x 3.50 and 1 x 5.50.
-    SaleDocumentHeader exampleSale(SaleLines& lines) {
-        SaleDocumentHeader header = bench->newHeader();
-        header.totalText = QStringLiteral("12.5");
-        SaleBench::setLines(lines, {{"P01", "瓶", "2", "1.00", "3.50", "7.00", "矿泉水", ""},
-                                    {"P02", "个", "1", "1.00", "5.50", "5.50", "面包", ""}});
-        return header;
+    SaleRecord exampleSale() {
+        SaleRecord sale = bench->newSale();
+        sale.total = 12.5;
+        SaleBench::setLines(sale, {{"P01", "瓶", "2", "1.00", "3.50", "7.00", "矿泉水", ""},
+                                   {"P02", "个", "1", "1.00", "5.50", "5.50", "面包", ""}});
+        return sale;
     }
 
     QList<QStringList> log() {
@@ -54,14 +47,11 @@ protected:
         contents.sort();
         return contents;
     }
-
-    std::unique_ptr<SaleBench> bench;
 };
 
 TEST_P(SaveSaleDocumentTest, ExampleSaleStoresHeaderLinesAndLogAsTheBackOfficeReadsThem) {
-    SaleLines lines;
-    SaleDocumentHeader header = exampleSale(lines);
-    const SaveResult result = bench->save(header, lines);
+    SaleRecord sale = exampleSale();
+    const SaveResult result = bench->save(sale);
 
     EXPECT_EQ(result.outcome, SaveOutcome::Saved);
     EXPECT_EQ(result.number, kNumber);
@@ -77,25 +67,23 @@ TEST_P(SaveSaleDocumentTest, ExampleSaleStoresHeaderLinesAndLogAsTheBackOfficeRe
                                    "1", "5.5", "0", "门店仓库", "", "3", ""}}));
     EXPECT_EQ(log(), (QList<QStringList>{{"2024-01-05", "14:31:00", "till-1", "收银员甲",
                                           "新增销售单据,单据号为:" + kNumber, "重要", "7"}}));
-    // The empty input line is dropped like a retired product; the discount box gets "0".
-    EXPECT_EQ(lines.cell(3, SaleLines::Code), "0");
-    EXPECT_EQ(lines.cell(3, SaleLines::Remark), "0");
-    EXPECT_EQ(header.memberDiscount, "0");
+    // The empty input line is dropped like a retired product.
+    EXPECT_EQ(result.leftOutRows, QVector<int>{3});
+    EXPECT_EQ(SaleBench::shown(sale, 3), QStringList(8, QStringLiteral("0")));
 }
 
 TEST_P(SaveSaleDocumentTest, PackUnitsAreStoredInBaseUnits) {
-    SaleDocumentHeader header = bench->newHeader();
-    header.totalText = QStringLiteral("1");
-    header.memberLevel = QStringLiteral("金卡");
-    SaleLines lines;
+    SaleRecord sale = bench->newSale();
+    sale.total = 1;
+    sale.header.member.level = QStringLiteral("金卡");
     // 件 is P20's 大包装 of 24; 箱 is P01's of 24; 打 is the 12 written in P30's 单位 "瓶*12",
     // whose first two bytes 瓶 are the base unit itself.
-    SaleBench::setLines(lines, {{"P20", "件", "2", "1.00", "72.00", "144.00", "可乐", ""},
-                                {"P01", "箱", "1.5", "1.00", "84.00", "126.00", "矿泉水", ""},
-                                {"P30", "打", "2", "1.00", "48.00", "96.00", "啤酒", ""},
-                                {"P30", "瓶", "3", "1.00", "4.00", "12.00", "啤酒", ""},
-                                {"P02", "个", "-1", "1.00", "5.50", "-5.50", "面包", "退货"}});
-    bench->save(header, lines);
+    SaleBench::setLines(sale, {{"P20", "件", "2", "1.00", "72.00", "144.00", "可乐", ""},
+                               {"P01", "箱", "1.5", "1.00", "84.00", "126.00", "矿泉水", ""},
+                               {"P30", "打", "2", "1.00", "48.00", "96.00", "啤酒", ""},
+                               {"P30", "瓶", "3", "1.00", "4.00", "12.00", "啤酒", ""},
+                               {"P02", "个", "-1", "1.00", "5.50", "-5.50", "面包", "退货"}});
+    bench->save(sale);
     EXPECT_EQ(bench->rows(QStringLiteral("select 编码,单位,大单位,数量,件数量,金额,备注,客户编码"
                                          " from 销售子 where 单号=? order by 序号"),
                           {kNumber}),
@@ -106,26 +94,29 @@ TEST_P(SaveSaleDocumentTest, PackUnitsAreStoredInBaseUnits) {
                                   {"P02", "个", "个", "-1", "-1", "-5.5", "退货", "金卡"}}));
 }
 
-TEST_P(SaveSaleDocumentTest, UnreadableFigureOrFactorStoresNothingAtAll) {
+TEST_P(SaveSaleDocumentTest, AUnitWithoutAFactorStoresNothingAtAll) {
     const struct {
         const char* what;
         QStringList badLine;
     } cases[] = {
         // P01's 单位 "瓶" carries no factor for a unit that is neither 瓶 nor its 大包装 箱.
         {"unit without factor", {"P01", "盒", "1", "1.00", "3.50", "3.50", "矿泉水", ""}},
-        {"quantity", {"P02", "个", "x", "1.00", "5.50", "5.50", "面包", ""}},
-        {"price", {"P02", "个", "1", "1.00", "五", "5.50", "面包", ""}},
+        // P31's 单位 writes its factor, but not as a number.
+        {"unreadable factor", {"P31", "打", "1", "1.00", "3.50", "3.50", "啤酒", ""}},
     };
+    bench->fixture.seed(
+        QStringLiteral("INSERT INTO 商品 (编码, 品名, 单位, 售价, 淘汰否, 大包装) VALUES "
+                       "('P31', '啤酒', '瓶*十二', 4, '否', '箱');"));
     for (const auto& c : cases) {
-        SaleDocumentHeader header = bench->newHeader();
-        SaleLines lines;
-        SaleBench::setLines(lines,
+        SaleRecord sale = bench->newSale();
+        SaleBench::setLines(sale,
                             {{"P02", "个", "1", "1.00", "5.50", "5.50", "面包", ""}, c.badLine});
-        EXPECT_THROW(bench->save(header, lines), SaleDocumentError) << c.what;
+        EXPECT_THROW(bench->save(sale), SaleDocumentError) << c.what;
         EXPECT_TRUE(bench->header(kNumber).isEmpty()) << c.what;
         EXPECT_TRUE(bench->lines(kNumber).isEmpty()) << c.what;
         EXPECT_TRUE(log().isEmpty()) << c.what;
-        EXPECT_EQ(lines.cell(3, SaleLines::Code), "") << "the screen keeps its lines: " << c.what;
+        EXPECT_EQ(SaleBench::shown(sale, 3)[SaleLines::Code - 1], "")
+            << "the screen keeps its lines: " << c.what;
         EXPECT_EQ(bench->db().transactionDepth(), 0);
     }
 }
@@ -156,14 +147,13 @@ TEST_P(SaveSaleDocumentTest, RetiredProductsAreDroppedAndAnEmptyDocumentLeavesNo
     for (const auto& c : cases) {
         bench->db().exec(QStringLiteral("delete from 销售主"));
         bench->db().exec(QStringLiteral("delete from 销售子"));
-        SaleDocumentHeader header = bench->newHeader();
-        header.totalText = QStringLiteral("11");
-        SaleLines lines;
-        SaleBench::setLines(lines, c.rows);
-        const SaveResult result = bench->save(header, lines);
+        SaleRecord sale = bench->newSale();
+        sale.total = 11;
+        SaleBench::setLines(sale, c.rows);
+        const SaveResult result = bench->save(sale);
         EXPECT_EQ(result.outcome, c.outcome);
         EXPECT_EQ(result.droppedRows, c.droppedRows) << "the empty input line is not reported";
-        EXPECT_EQ(result.storedTotal, c.storedTotal);
+        EXPECT_EQ(num::general(result.storedTotal), c.storedTotal);
         const QList<QStringList> storedHeader = {{kNumber, c.storedTotal}};
         EXPECT_EQ(bench->rows(QStringLiteral("select 单号,金额合计 from 销售主")),
                   c.outcome == SaveOutcome::Saved ? storedHeader : QList<QStringList>());
@@ -173,21 +163,18 @@ TEST_P(SaveSaleDocumentTest, RetiredProductsAreDroppedAndAnEmptyDocumentLeavesNo
         }
         EXPECT_EQ(stored, c.storedRowNumbers);
         const int retiredRow = c.rows.size() == 1 ? 1 : 2;
-        for (int column = SaleLines::Code; column <= SaleLines::Remark; ++column) {
-            EXPECT_EQ(lines.cell(retiredRow, column), "0");
-        }
+        EXPECT_EQ(SaleBench::shown(sale, retiredRow), QStringList(8, QStringLiteral("0")));
     }
 }
 
 TEST_P(SaveSaleDocumentTest, ReopenedDocumentIsRewrittenUnderItsNumber) {
-    SaleLines lines;
-    SaleDocumentHeader header = exampleSale(lines);
-    bench->save(header, lines);
+    SaleRecord sale = exampleSale();
+    bench->save(sale);
 
-    header.docEditMode = QStringLiteral("1");
-    header.totalText = QStringLiteral("16.5");
-    SaleBench::setLines(lines, {{"P02", "个", "3", "1.00", "5.50", "16.50", "面包", ""}});
-    const SaveResult result = bench->save(header, lines);
+    sale.reopened = true;
+    sale.total = 16.5;
+    SaleBench::setLines(sale, {{"P02", "个", "3", "1.00", "5.50", "16.50", "面包", ""}});
+    const SaveResult result = bench->save(sale);
 
     EXPECT_EQ(result.outcome, SaveOutcome::Saved);
     EXPECT_EQ(result.number, kNumber);
@@ -200,23 +187,21 @@ TEST_P(SaveSaleDocumentTest, ReopenedDocumentIsRewrittenUnderItsNumber) {
 }
 
 TEST_P(SaveSaleDocumentTest, NewDocumentWithATakenNumberGetsTheNextFreeStamp) {
-    SaleLines first;
-    SaleDocumentHeader firstHeader = exampleSale(first);
-    bench->save(firstHeader, first);
+    SaleRecord first = exampleSale();
+    bench->save(first);
     // Other tills started documents in the same second too: the next number follows the
     // highest of the stamp.
     bench->fixture.seed(QStringLiteral(
         "INSERT INTO 销售主 (单号, 审核标志) VALUES ('POS20240105143025002', '1');"));
 
-    SaleLines second;
-    SaleDocumentHeader secondHeader = bench->newHeader();
-    secondHeader.totalText = QStringLiteral("5.5");
+    SaleRecord second = bench->newSale();
+    second.total = 5.5;
     SaleBench::setLines(second, {{"P02", "个", "1", "1.00", "5.50", "5.50", "面包", ""}});
-    const SaveResult result = bench->save(secondHeader, second);
+    const SaveResult result = bench->save(second);
 
     EXPECT_EQ(result.number, kNumber + "003");
     EXPECT_TRUE(result.renumbered);
-    EXPECT_EQ(secondHeader.number, result.number);
+    EXPECT_EQ(second.header.number, result.number);
     EXPECT_EQ(codes(result.number), (QStringList{"P02"}));
     EXPECT_EQ(codes(kNumber), (QStringList{"P01", "P02"})) << "the first document is untouched";
     EXPECT_EQ(bench->header(kNumber).value(0).value(6), "12.5");
@@ -251,10 +236,9 @@ TEST_P(SaveSaleDocumentTest, RivalCommittingTheSameNumberMidSaveLeadsToAFreshNum
     struct HookReset {
         ~HookReset() { Database::setStatementHook(nullptr); }
     } reset;
-    SaleLines lines;
-    SaleDocumentHeader header = exampleSale(lines);
+    SaleRecord sale = exampleSale();
     SaveResult result;
-    EXPECT_NO_THROW(result = bench->save(header, lines));
+    EXPECT_NO_THROW(result = bench->save(sale));
 
     EXPECT_FALSE(rival::armed);
     EXPECT_EQ(result.number, kNumber + "001");
@@ -265,14 +249,12 @@ TEST_P(SaveSaleDocumentTest, RivalCommittingTheSameNumberMidSaveLeadsToAFreshNum
 // 时间 is the moment the document was started or reopened (the screen's date and time boxes),
 // not the moment of saving.
 TEST_P(SaveSaleDocumentTest, ReopenedDocumentStoresTheMomentOfItsReopening) {
-    SaleLines lines;
-    SaleDocumentHeader header = exampleSale(lines);
-    bench->save(header, lines);
-    header.docEditMode = QStringLiteral("1");
-    header.date = QStringLiteral("2024-01-06");
-    header.time = QStringLiteral("09:15:00");
-    SaleBench::setLines(lines, {{"P02", "个", "1", "1.00", "5.50", "5.50", "面包", ""}});
-    bench->save(header, lines);
+    SaleRecord sale = exampleSale();
+    bench->save(sale);
+    sale.reopened = true;
+    sale.header.started = QDateTime(QDate(2024, 1, 6), QTime(9, 15));
+    SaleBench::setLines(sale, {{"P02", "个", "1", "1.00", "5.50", "5.50", "面包", ""}});
+    bench->save(sale);
     EXPECT_EQ(bench->header(kNumber).value(0).mid(8, 2),
               (QStringList{"2024-01-06", "2024-01-06 09:15:00"}));
 }
@@ -295,11 +277,10 @@ TEST_P(SaveSaleDocumentTest, BusySecondCostsAFewStatementsAndKeepsTheClock) {
             QStringLiteral("INSERT INTO 销售主 (单号, 审核标志) VALUES ('%1', '0');\n").arg(number);
     }
     bench->fixture.seed(seed);
-    SaleLines lines;
-    SaleDocumentHeader header = exampleSale(lines);
+    SaleRecord sale = exampleSale();
     counting::statements = 0;
     Database::setStatementHook(counting::count);
-    const SaveResult result = bench->save(header, lines);
+    const SaveResult result = bench->save(sale);
     Database::setStatementHook(nullptr);
     EXPECT_EQ(result.number, kNumber + "061");
     // Three product reads, three claim steps, the log, two lines, BEGIN and COMMIT: 11.
@@ -315,19 +296,19 @@ TEST_P(SaveSaleDocumentTest, BusyDatabaseStoresNothingAndKeepsTheSale) {
     auto holder = bench->fixture.openBusinessDatabase();
     holder->begin();
     holder->exec(QStringLiteral("update 银行帐户表 set 期未额=期未额+1"));
-    SaleLines lines;
-    SaleDocumentHeader header = exampleSale(lines);
+    SaleRecord sale = exampleSale();
     try {
-        bench->save(header, lines);
+        bench->save(sale);
         ADD_FAILURE() << "saved while another program held the write lock";
     } catch (const DbError& e) {
         EXPECT_EQ(e.kind(), DbError::Kind::Busy);
         EXPECT_TRUE(e.message().contains(QStringLiteral("数据库正忙")));
     }
-    EXPECT_EQ(lines.cell(3, SaleLines::Code), "") << "the input line is left as it was";
-    EXPECT_EQ(header.number, kNumber);
+    EXPECT_EQ(SaleBench::shown(sale, 3)[SaleLines::Code - 1], "")
+        << "the input line is left as it was";
+    EXPECT_EQ(sale.header.number, kNumber);
     holder->rollback();
-    EXPECT_EQ(bench->save(header, lines).outcome, SaveOutcome::Saved);
+    EXPECT_EQ(bench->save(sale).outcome, SaveOutcome::Saved);
     EXPECT_EQ(codes(kNumber), (QStringList{"P01", "P02"}));
 }
 

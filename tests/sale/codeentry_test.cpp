@@ -59,10 +59,9 @@ TEST_F(CodeEntryCommandsTest, EachCommandRunsItsOperationAndLeavesTheLinesAlone)
     };
     for (const auto& c : cases) {
         SaleEntryRig rig(folder);
-        rig.lines.setCell(1, SaleLines::Code, QStringLiteral("P001"));
+        rig.setLine(1, {"P001"});
         rig.codeEntry.enter(QString::fromUtf8(c.typed));
         EXPECT_EQ(rig.actions.calls, c.calls) << c.typed;
-        EXPECT_EQ(rig.actions.pendingEnters, 0) << c.typed;
         EXPECT_EQ(rig.line(1).join(u'|'), QStringLiteral("P001|||||||")) << c.typed;
         EXPECT_TRUE(folder.messages.all().isEmpty()) << c.typed;
     }

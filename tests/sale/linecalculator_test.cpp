@@ -1,7 +1,8 @@
-#include "sale/linecalculator.h"
+#include "salemodel/linecalculator.h"
 
-#include "documents/salelines.h"
 #include "platform/numbers.h"
+#include "salemodel/salelines.h"
+#include "support/salelinecells.h"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +20,17 @@ struct RecalcCase {
     Figures before;
     const char* remark;
     Figures after;
-    double adds;  // what the line adds to the total; NAN when nothing
+    double adds;  // what the line adds to the total
 };
 
+SaleLine lineOf(const Figures& f, const char* remark) {
+    return lineFromCells({QString(), QString(), QString::fromUtf8(f.quantity),
+                          QString::fromUtf8(f.discount), QString::fromUtf8(f.price),
+                          QString::fromUtf8(f.amount), QString(), QString::fromUtf8(remark)});
+}
+
 void writeLine(SaleLines& lines, int row, const Figures& f, const char* remark) {
-    lines.setCell(row, SaleLines::Quantity, QString::fromUtf8(f.quantity));
-    lines.setCell(row, SaleLines::Discount, QString::fromUtf8(f.discount));
-    lines.setCell(row, SaleLines::Price, QString::fromUtf8(f.price));
-    lines.setCell(row, SaleLines::Amount, QString::fromUtf8(f.amount));
-    lines.setCell(row, SaleLines::Remark, QString::fromUtf8(remark));
+    lines.setLine(row, lineOf(f, remark));
 }
 
 void expectFigures(const SaleLines& lines, int row, const Figures& expected, const char* what) {
@@ -59,17 +62,8 @@ const RecalcCase kEntryMode[] = {
      {"0.5", "1.00", "2.25", "1.13"},
      1.13},
     {"member factor", {"2", "0.9", "10", ""}, "", {"2", "0.90", "10.00", "18.00"}, 18},
-    {"unreadable price", {"2", "1", "abc", "5.00"}, "", {"2", "1", "abc", "5.00"}, NAN},
-    {"unreadable quantity",
-     {"1.2.3", "1", "3.5", "5.00"},
-     "",
-     {"1.2.3", "1.00", "3.50", "5.00"},
-     NAN},
-    {"unreadable amount on a bulk line",
-     {"1", "1", "2", "9,5"},
-     "散装",
-     {"1", "1.00", "2.00", "9,5"},
-     NAN},
+    {"missing price", {"2", "1", "", "5.00"}, "", {"2", "1.00", "0.00", "0.00"}, 0},
+    {"bulk line without an amount", {"1", "1", "2", ""}, "散装", {"1", "1.00", "2.00", ""}, 0},
 };
 
 TEST(LineCalculator, RecalcLinesNormalisesEachLineAndSumsWhatItCanRead) {
@@ -80,9 +74,7 @@ TEST(LineCalculator, RecalcLinesNormalisesEachLineAndSumsWhatItCanRead) {
     }
     double expected = 0;
     for (const RecalcCase& c : kEntryMode) {
-        if (!std::isnan(c.adds)) {
-            expected = num::add(expected, c.adds);
-        }
+        expected = num::add(expected, c.adds);
     }
     const double total = LineCalculator().recalcLines(lines, true);
     for (size_t i = 0; i < std::size(kEntryMode); ++i) {
@@ -125,14 +117,14 @@ TEST(LineCalculator, ARecalculationSeesEveryChangeSinceTheLastOne) {
     SaleLines lines;
     lines.setGridRowCount(3);
     writeLine(lines, 1, {"2", "1", "3.5", ""}, "");
-    writeLine(lines, 2, {"1", "1", "x", ""}, "");
+    writeLine(lines, 2, {"1", "1", "", ""}, "");
     LineCalculator calculator;
     EXPECT_EQ(calculator.recalcLines(lines, true), 7);
     EXPECT_EQ(calculator.recalcLines(lines, true), 7);
-    lines.setCell(2, SaleLines::Price, QStringLiteral("1.5"));
-    lines.setCell(1, SaleLines::Quantity, QStringLiteral("3"));
+    lines.change(2, [](SaleLine& line) { line.price = 1.5; });
+    lines.change(1, [](SaleLine& line) { line.quantity = 3.0; });
     EXPECT_EQ(calculator.recalcLines(lines, true), 12);
-    lines.setCell(1, SaleLines::Amount, QStringLiteral("1.00"));
+    lines.change(1, [](SaleLine& line) { line.amount = 1.0; });
     EXPECT_EQ(calculator.recalcLines(lines, false), 2.5);  // outside entry mode: as stored
     lines.setGridRowCount(2);
     lines.setGridRowCount(3);
@@ -148,15 +140,25 @@ TEST(LineCalculator, AmountStepLeavesWhatItCannotCompute) {
         {{"3", "1.00", "3.50", ""}, "", "10.50"},
         {{"", "1.00", "3.50", "7.00"}, "", "7.00"},       // no quantity yet
         {{"3", "", "3.50", "7.00"}, "", "7.00"},          // no discount
-        {{"3", "1.00", "x", "7.00"}, "", "7.00"},         // unreadable price
+        {{"3", "1.00", "", "7.00"}, "", "7.00"},          // no price
         {{"3", "1.00", "3.50", "9.50"}, "散装", "9.50"},  // bulk line
     };
     for (const auto& c : cases) {
         SaleLines lines;
         writeLine(lines, 1, c.before, c.remark);
-        LineCalculator::amountStep(lines, 1);
+        lines.change(1, [](SaleLine& line) { line.amountStep(); });
         EXPECT_EQ(lines.cell(1, SaleLines::Amount), QString::fromUtf8(c.amount));
     }
+}
+
+TEST(LineCalculator, ADroppedLineShowsZeroAndAddsNothing) {
+    SaleLines lines;
+    lines.setGridRowCount(3);
+    writeLine(lines, 1, {"2", "1", "3.5", ""}, "");
+    writeLine(lines, 2, {"1", "1", "4", "4.00"}, "");
+    lines.change(2, [](SaleLine& line) { line.drop(); });
+    EXPECT_EQ(LineCalculator().recalcLines(lines, true), 7);
+    EXPECT_EQ(cellsOf(lines, 2), QStringList(8, QStringLiteral("0")));
 }
 
 }  // namespace

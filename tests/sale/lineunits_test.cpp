@@ -18,7 +18,8 @@ protected:
 TEST_P(LineUnitsTest, PackUnitsScaleThePriceByTheirFactor) {
     SaleEntryRig rig(*folder);
     rig.scan(QStringLiteral("6901001"));
-    EXPECT_EQ(rig.actions.prompt, QStringLiteral("单位转换:按1为 件/  按2为 箱"));
+    EXPECT_EQ(rig.grid.units().choices().prompt, QStringLiteral("单位转换:按1为 件/  按2为 箱"));
+    EXPECT_FALSE(rig.actions.promptVisible);
     const struct {
         QChar digit;
         const char* unit;
@@ -63,40 +64,24 @@ TEST_P(LineUnitsTest, AUnitTheProductDoesNotListIsRefusedAndTheLineKeepsItsUnit)
 TEST_P(LineUnitsTest, DiscountKeepsAPositiveFactorOrTakesTheMembers) {
     const struct {
         const char* before;
-        std::optional<QString> member;
+        std::optional<double> member;
         const char* after;
     } cases[] = {
-        {"0.9", std::nullopt, "0.9"}, {"", std::nullopt, "1.00"},
-        {"0", std::nullopt, "1.00"},  {"0.00", std::nullopt, "1.00"},
-        {"-1", std::nullopt, "1.00"}, {"0.9", QStringLiteral("0.85"), "0.85"},
+        {"0.9", std::nullopt, "0.90"},  {"", std::nullopt, "1.00"},   {"0", std::nullopt, "1.00"},
+        {"0.00", std::nullopt, "1.00"}, {"-1", std::nullopt, "1.00"}, {"0.9", 0.85, "0.85"},
     };
     for (const auto& c : cases) {
         SaleEntryRig rig(*folder);
         rig.actions.memberFactor = c.member;
-        rig.lines.setCell(1, SaleLines::Discount, QString::fromUtf8(c.before));
-        rig.lines.setCell(1, SaleLines::Code, QStringLiteral("P002"));
+        rig.setLine(1, {"P002", "", "", QString::fromUtf8(c.before)});
         rig.grid.keyPress(SaleGridController::kEnter);
         EXPECT_EQ(rig.cell(1, SaleLines::Discount), QString::fromUtf8(c.after)) << c.before;
     }
 }
 
-TEST_P(LineUnitsTest, AnUnreadableDiscountStopsTheFillBeforeThePrompt) {
-    SaleEntryRig rig(*folder);
-    rig.lines.setCell(1, SaleLines::Discount, QStringLiteral("九折"));
-    rig.lines.setCell(1, SaleLines::Code, QStringLiteral("P002"));
-    rig.grid.keyPress(SaleGridController::kEnter);
-    EXPECT_EQ(rig.cell(1, SaleLines::Name), QStringLiteral("饼干"));
-    EXPECT_EQ(rig.cell(1, SaleLines::Discount), QStringLiteral("九折"));
-    EXPECT_FALSE(rig.actions.promptVisible);
-    EXPECT_TRUE(rig.grid.codeEntered());
-    EXPECT_TRUE(folder->messages.all().isEmpty());
-}
-
 TEST_P(LineUnitsTest, ABulkLineKeepsItsPrice) {
     SaleEntryRig rig(*folder);
-    rig.lines.setCell(1, SaleLines::Code, QStringLiteral("P002"));
-    rig.lines.setCell(1, SaleLines::Price, QStringLiteral("9.50"));
-    rig.lines.setCell(1, SaleLines::Remark, QStringLiteral("散装"));
+    rig.setLine(1, {"P002", "", "", "", "9.50", "", "", "散装"});
     rig.grid.keyPress(SaleGridController::kEnter);
     EXPECT_EQ(rig.line(1), (QStringList{"P002", "包", "", "1.00", "9.50", "", "饼干", "散装"}));
     EXPECT_TRUE(rig.actions.displayed.isEmpty());
@@ -104,7 +89,7 @@ TEST_P(LineUnitsTest, ABulkLineKeepsItsPrice) {
 
 TEST_P(LineUnitsTest, ATypedTextIsFilledFromTheFirstProductItMatches) {
     SaleEntryRig rig(*folder);
-    rig.lines.setCell(1, SaleLines::Code, QStringLiteral("香皂"));
+    rig.setLine(1, {"香皂"});
     rig.grid.keyPress(SaleGridController::kEnter);
     EXPECT_EQ(rig.actions.calls, QStringList{QStringLiteral("openProductChooser:香皂")});
     EXPECT_EQ(rig.grid.productMatches().size(), 2);

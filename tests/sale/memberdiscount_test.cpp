@@ -1,5 +1,7 @@
 #include "sale/memberdiscount.h"
 
+#include "platform/numbers.h"
+
 #include "sale/membercards.h"
 #include "sale/saleentryrig.h"
 
@@ -70,7 +72,7 @@ TEST_P(MemberDiscountTest, CardsAreFoundByTheirExactNumberOrNotAtAll) {
         EXPECT_EQ(state.cardNo, QString::fromUtf8(c.card)) << c.typed;
         EXPECT_EQ(state.name, QString::fromUtf8(c.name)) << c.typed;
         EXPECT_EQ(state.level, QString::fromUtf8(c.level)) << c.typed;
-        EXPECT_EQ(state.discount, QString::fromUtf8(c.discount)) << c.typed;
+        EXPECT_EQ(state.discount, num::parse(QString::fromUtf8(c.discount))) << c.typed;
         EXPECT_TRUE(folder->messages.all().isEmpty()) << c.typed;
     }
 
@@ -88,7 +90,8 @@ TEST_P(MemberDiscountTest, CardsAreFoundByTheirExactNumberOrNotAtAll) {
         EXPECT_TRUE(folder->messages.errors.isEmpty()) << typed;
         EXPECT_EQ(state.cardNo, QString::fromUtf8(typed)) << typed;
         EXPECT_TRUE(state.on) << typed;
-        EXPECT_EQ(state.name + state.level + state.discount, QString()) << typed;
+        EXPECT_EQ(state.name + state.level, QString()) << typed;
+        EXPECT_EQ(state.discount, std::nullopt) << typed;
         EXPECT_EQ(member->discountFactor(), std::nullopt) << typed;
     }
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from 会员"))->toInt(), 6);
@@ -105,22 +108,25 @@ TEST_P(MemberDiscountTest, TheFactorGoesWithMemberDiscountOnly) {
     EXPECT_EQ(folder->messages.shown, QStringList{kCardWanted});
 
     ASSERT_TRUE(takeCard(QStringLiteral("8001")));
-    EXPECT_EQ(member->discountFactor(), QStringLiteral("0.90"));
+    EXPECT_EQ(member->discountFactor(), 0.9);
     EXPECT_TRUE(member->checkMember());
 
     // Typing into the card box forgets the member until it is looked up again.
     member->cardChanged(QStringLiteral("800"));
-    EXPECT_EQ(state.name + state.level + state.discount, QString());
+    EXPECT_EQ(state.name + state.level, QString());
+    EXPECT_EQ(state.discount, std::nullopt);
     EXPECT_FALSE(member->checkMember());
 
     // Ticking again, or unticking, empties everything.
     ASSERT_TRUE(takeCard(QStringLiteral("8001")));
     member->setOn(true);
-    EXPECT_EQ(state.cardNo + state.name + state.level + state.discount, QString());
+    EXPECT_EQ(state.cardNo + state.name + state.level, QString());
+    EXPECT_EQ(state.discount, std::nullopt);
     ASSERT_TRUE(takeCard(QStringLiteral("8001")));
     member->setOn(false);
     EXPECT_FALSE(state.on);
-    EXPECT_EQ(state.cardNo + state.name + state.level + state.discount, QString());
+    EXPECT_EQ(state.cardNo + state.name + state.level, QString());
+    EXPECT_EQ(state.discount, std::nullopt);
     EXPECT_EQ(member->discountFactor(), std::nullopt);
 }
 

@@ -74,7 +74,7 @@ TEST_P(PickImportTest, UnreadableRecordsAndProductsNotOnSaleArePassedOver) {
 
 TEST_P(PickImportTest, TheMembersDiscountAppliesToImportedLines) {
     SaleEntryRig rig(*folder);
-    rig.actions.memberFactor = QStringLiteral("0.95");
+    rig.actions.memberFactor = 0.95;
     ImportPickList(rig.grid, rig.queries, threeProducts().mid(1, 1));
     EXPECT_EQ(rig.line(1), cells("P002|包|1|0.95|6.80|6.46|饼干|"));
 }
@@ -126,9 +126,8 @@ TEST_P(PickImportTest, APickedProductTakesTheLineAndItsEnterStopsInTheUnitColumn
     EXPECT_EQ(rig.line(1).mid(0, 7), cells("P005|块||1.00|5.00||香皂乙"));
     EXPECT_EQ(rig.grid.CurCol(), SaleLines::Code);
     EXPECT_EQ(rig.actions.calls, QStringList{QStringLiteral("focusGrid")});
-    // The chooser's queued Enter fills the line again and stops in the unit column.
-    rig.actions.queueGridEnters(1);
-    rig.deliverEnters();
+    // The chooser's Enter fills the line again and stops in the unit column.
+    rig.grid.PickProductToLine(QStringLiteral("P005"), true);
     EXPECT_EQ(rig.cell(1, SaleLines::Code), QStringLiteral("P005"));
     EXPECT_EQ(rig.grid.CurCol(), SaleLines::Unit);
     EXPECT_EQ(rig.grid.CurRow(), 1);

@@ -1,18 +1,19 @@
 #pragma once
 
 #include "data/tdata.h"
-#include "documents/salelines.h"
 #include "sale/codeentry.h"
 #include "sale/productqueries.h"
 #include "sale/salegridcontroller.h"
 #include "sale/saletestdata.h"
+#include "salemodel/salelines.h"
 #include "support/engines.h"
 #include "support/programfolderfixture.h"
+#include "support/salelinecells.h"
 
 #include <memory>
 
 // The sale entry core on its own, over the business database of a test program folder with
-// the sale test products: the screen is a recorder, queued Enter keys are delivered by hand.
+// the sale test products: the screen is a recorder.
 struct SaleEntryRig {
     explicit SaleEntryRig(ProgramFolderFixture& folder)
         : messages(folder.messages),
@@ -24,25 +25,11 @@ struct SaleEntryRig {
         grid.setDisplayEnabled(QStringLiteral("1"));
     }
 
-    // The queued Enter keys, as the screen's event loop delivers them after a handler.
-    void deliverEnters() {
-        while (actions.pendingEnters > 0) {
-            --actions.pendingEnters;
-            grid.keyPress(SaleGridController::kEnter);
-        }
-    }
-    void scan(const QString& text) {
-        codeEntry.enter(text);
-        deliverEnters();
-    }
+    void scan(const QString& text) { codeEntry.enter(text); }
     QString cell(int row, int column) const { return lines.cell(row, column); }
-    QStringList line(int row) const {
-        QStringList cells;
-        for (int column = SaleLines::Code; column < SaleLines::ColumnCount; ++column) {
-            cells << lines.cell(row, column);
-        }
-        return cells;
-    }
+    QStringList line(int row) const { return cellsOf(lines, row); }
+    // Writes the texts of columns 1 to 8 into a line.
+    void setLine(int row, const QStringList& cells) { lines.setLine(row, lineFromCells(cells)); }
 
     RecordingMessages& messages;
     RecordingSaleActions actions;

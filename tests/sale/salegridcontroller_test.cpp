@@ -11,10 +11,7 @@ protected:
     // A rig whose line 1 holds a filled line and whose line 2 is empty.
     std::unique_ptr<SaleEntryRig> rigWithLine() {
         auto rig = std::make_unique<SaleEntryRig>(folder);
-        const QStringList line = {"P009", "瓶", "1", "1.00", "3.50", "3.50", "可乐", ""};
-        for (int column = 1; column <= line.size(); ++column) {
-            rig->lines.setCell(1, column, line[column - 1]);
-        }
+        rig->setLine(1, {"P009", "瓶", "1", "1.00", "3.50", "3.50", "可乐", ""});
         rig->lines.appendLine();
         return rig;
     }
@@ -106,10 +103,12 @@ TEST_F(SaleGridControllerTest, DeleteWorksWhereTheRightAllowsIt) {
 
 TEST_F(SaleGridControllerTest, DeleteInTheCodeColumnBlanksTheLine) {
     auto rig = rigWithLine();
-    rig->lines.setCell(1, SaleLines::Remark, QStringLiteral("散装"));
+    rig->lines.change(1, [](SaleLine& line) { line.setRemark(QStringLiteral("散装")); });
     rig->grid.placeCursor(1, 1);
     rig->grid.keyDown(Qt::Key_Delete, Qt::NoModifier);
-    EXPECT_EQ(rig->line(1), (QStringList{"", "", "0.00", "1.00", "0.00", "0.00", "", "0.00"}));
+    EXPECT_EQ(rig->line(1), (QStringList{"", "", "0", "1.00", "0.00", "0.00", "", ""}));
+    EXPECT_FALSE(rig->lines.line(1).bulk);
+    EXPECT_FALSE(rig->lines.line(1).holdsProduct());
 }
 
 TEST_F(SaleGridControllerTest, NavigationKeysMoveTheCursorWithinTheLines) {

@@ -60,9 +60,8 @@ public:
     void focusQuantityBox() override { calls << QStringLiteral("focusQuantityBox"); }
     void focusGrid() override { calls << QStringLiteral("focusGrid"); }
     void showGrandTotal(const QString& text) override { total = text; }
-    std::optional<QString> memberDiscountFactor() const override { return memberFactor; }
+    std::optional<double> memberDiscountFactor() const override { return memberFactor; }
     bool mayEditPrices() override { return pricesRight; }
-    void queueGridEnters(int count) override { pendingEnters += count; }
     void showUnitPrompt(const QString& text) override {
         prompt = text;
         promptVisible = true;
@@ -80,9 +79,8 @@ public:
     QStringList calls;
     QString quantity = QStringLiteral("1");
     QString total;
-    std::optional<QString> memberFactor;
+    std::optional<double> memberFactor;
     bool pricesRight = false;
-    int pendingEnters = 0;
     QString prompt;
     bool promptVisible = false;
     bool searchButtonVisible = false;

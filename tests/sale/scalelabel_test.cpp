@@ -183,13 +183,15 @@ TEST_P(ScaleLabelEntryTest, LabelsAreNeverMergedAndNothingRecomputesTheirAmount)
     EXPECT_EQ(rig->lines.lastRow(), 4);
     EXPECT_EQ(rig->line(2), rig->line(1));
     EXPECT_EQ(rig->line(3),
-              (QStringList{"S124", "斤", "1", "1.00", "0.00", "0", "散装香蕉", "散装"}));
+              (QStringList{"S124", "斤", "1", "1.00", "0.00", "0.00", "散装香蕉", "散装"}));
     EXPECT_EQ(rig->actions.total, QStringLiteral("19"));
 
     // A changed quantity or price leaves the label's amount, in the amount step and in the
     // recalculation.
-    rig->lines.setCell(1, SaleLines::Quantity, QStringLiteral("3"));
-    rig->lines.setCell(1, SaleLines::Price, QStringLiteral("4"));
+    rig->lines.change(1, [](SaleLine& line) {
+        line.quantity = 3.0;
+        line.price = 4.0;
+    });
     rig->grid.placeCursor(SaleLines::Quantity, 1);
     rig->grid.moveTo(SaleLines::Discount, 1);
     rig->grid.RecalcLines();

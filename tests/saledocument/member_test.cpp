@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "platform/numbers.h"
+
 namespace {
 
 const QString kNoMember = QStringLiteral("请输入会员姓名!");
@@ -9,7 +11,8 @@ const QString kNoMember = QStringLiteral("请输入会员姓名!");
 // The member of the sale as the document holds it: on or off, card, name, level, factor.
 QStringList memberOf(const SaleDocument& document) {
     const MemberState& member = document.header().member;
-    return {member.on ? "on" : "off", member.cardNo, member.name, member.level, member.discount};
+    return {member.on ? "on" : "off", member.cardNo, member.name, member.level,
+            member.discount ? num::fixed(*member.discount, 2) : QString()};
 }
 
 // The shop's card 8001 is a 金卡, and a 金卡 buys at 0.90.

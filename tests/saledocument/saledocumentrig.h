@@ -3,9 +3,10 @@
 #include "data/database.h"
 #include "data/dberror.h"
 #include "data/tdata.h"
-#include "documents/saledocumenterror.h"
 #include "documents/settlementamounts.h"
 #include "operators/operationlog.h"
+#include "platform/coreerror.h"
+#include "platform/numbers.h"
 #include "sale/codeentry.h"
 #include "sale/productqueries.h"
 #include "sale/saletestdata.h"
@@ -37,22 +38,21 @@ public:
     }
     std::optional<SettlementOutcome> runSettlementDialog(const SettlementInputs& inputs,
                                                          const Book& book) override {
-        dueAsked << inputs.dueText;
+        dueAsked << num::general(inputs.due);
         cardsAsked << inputs.cardNo;
         if (!paid) {
             return std::nullopt;
         }
         SettlementRequest request;
-        request.dueText = inputs.dueText;
+        request.due = inputs.due;
+        request.paid = SettlementAmounts::paid(*paid).value();
         request.paidText = *paid;
         request.account = inputs.account;
         try {
             const SettlementBooked booked = book(request);
-            return SettlementOutcome{booked.receiptCode, booked.payDestination, *paid,
-                                     SettlementAmounts::change(inputs.dueText, *paid).value()};
-        } catch (const DbError& e) {
-            refusals << e.message();
-        } catch (const SaleDocumentError& e) {
+            return SettlementOutcome{booked.receiptCode, booked.payDestination, request.paid, *paid,
+                                     SettlementAmounts::change(inputs.due, request.paid)};
+        } catch (const CoreError& e) {
             refusals << e.message();
         }
         return std::nullopt;
@@ -128,14 +128,8 @@ protected:
     }
     void TearDown() override { Database::setStatementHook(nullptr); }
 
-    // A scan into the code box, with the Enter keys it queues delivered to the grid.
-    void scan(const QString& text) {
-        codeEntry->enter(text);
-        while (actions.pendingEnters > 0) {
-            --actions.pendingEnters;
-            document->grid().keyPress(SaleGridController::kEnter);
-        }
-    }
+    // A scan into the code box.
+    void scan(const QString& text) { codeEntry->enter(text); }
     void scanAll(const QStringList& texts) {
         for (const QString& text : texts) {
             scan(text);

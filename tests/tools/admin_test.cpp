@@ -6,22 +6,40 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace {
 
 struct ToolRun {
     int exitCode = -1;
-    QString output;
+    QString out;
+    QString err;
+
+    std::string output() const { return (err + out).toStdString(); }
 };
 
-ToolRun admin(const QStringList& arguments) {
+// The tool as an installer runs it: in a shell that may lack XDG_RUNTIME_DIR, with the server's
+// password (when given) in the environment.
+ToolRun admin(const QStringList& arguments, const std::optional<QString>& password = {}) {
     QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.remove(QStringLiteral("FRONTDESK_DB_PASSWORD"));
+    if (password) {
+        env.insert(QStringLiteral("FRONTDESK_DB_PASSWORD"), *password);
+    }
+    process.setProcessEnvironment(env);
     process.start(QStringLiteral(FRONTDESK_ADMIN_PATH), arguments);
     process.waitForFinished(120000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAll())};
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QStringList linesOf(const QString& text) {
+    return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 int count(Database& db, const QString& table) {
@@ -32,7 +50,7 @@ TEST(AdminTool, InstallLayoutMakesTheProgramFolderAndKeepsTheShopsData) {
     QTemporaryDir dir;
     const QString root = dir.path() + QStringLiteral("/");
     const ToolRun first = admin({QStringLiteral("install-layout"), root});
-    ASSERT_EQ(first.exitCode, 0) << first.output.toStdString();
+    ASSERT_EQ(first.exitCode, 0) << first.output();
     for (const char* name :
          {"myztdb.mdb", "sourcedata/SMDT.db", "ZT001/SMDT.db", "image/login_0.jpg",
           "image/login_1.jpg", "image/close_0.jpg", "image/close_1.jpg"}) {
@@ -63,7 +81,7 @@ TEST(AdminTool, InstallLayoutMakesTheProgramFolderAndKeepsTheShopsData) {
     }
     // A second build keeps the demo shop's own rows.
     const ToolRun again = admin({QStringLiteral("install-layout"), root});
-    ASSERT_EQ(again.exitCode, 0) << again.output.toStdString();
+    ASSERT_EQ(again.exitCode, 0) << again.output();
     auto shop = Database::openSqlite(root + QStringLiteral("ZT001/SMDT.db"), &error);
     ASSERT_TRUE(shop);
     EXPECT_TRUE(shop->exists(QStringLiteral("select 1 from 业务员 where 业务员姓名=?"),
@@ -114,10 +132,10 @@ TEST(AdminTool, TheSearchIndexComesWithANewDatabaseAndCanBeTakenAwayAndAddedAgai
     };
     EXPECT_GT(indexed(), 0);
     const ToolRun dropped = admin({QStringLiteral("drop-search-index"), sqlite, file});
-    ASSERT_EQ(dropped.exitCode, 0) << dropped.output.toStdString();
+    ASSERT_EQ(dropped.exitCode, 0) << dropped.output();
     EXPECT_EQ(indexed(), -1);
     const ToolRun added = admin({QStringLiteral("add-search-index"), sqlite, file});
-    ASSERT_EQ(added.exitCode, 0) << added.output.toStdString();
+    ASSERT_EQ(added.exitCode, 0) << added.output();
     EXPECT_GT(indexed(), 0);
 }
 
@@ -131,23 +149,139 @@ TEST(AdminTool, CreateDbBuildsAPostgresDatabaseThroughOdbc) {
     QTemporaryDir dir;
     auto db = engines::openEmpty(Engine::Postgres, dir.path());  // this process's own schema
     ASSERT_TRUE(db);
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("FRONTDESK_DB_PASSWORD"), engines::postgresPassword());
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral(FRONTDESK_ADMIN_PATH),
-                  {QStringLiteral("create-db"), QStringLiteral("--odbc"),
-                   engines::postgresConnectString(), QStringLiteral("--user"),
-                   engines::postgresUser(), QStringLiteral("--products"), QStringLiteral("40")});
-    ASSERT_TRUE(process.waitForFinished(120000));
-    ASSERT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
+    const QStringList target = {QStringLiteral("--odbc"), engines::postgresConnectString(),
+                                QStringLiteral("--user"), engines::postgresUser()};
+    const ToolRun made = admin(QStringList{QStringLiteral("create-db")} + target +
+                                   QStringList{QStringLiteral("--products"), QStringLiteral("40")},
+                               engines::postgresPassword());
+    ASSERT_EQ(made.exitCode, 0) << made.output();
+    EXPECT_EQ(made.out,
+              QStringLiteral("create-db: made the PostgreSQL database %1 on %2:%3 as %4 "
+                             "with the demo shop (40 products, 0 sale documents)\n")
+                  .arg(qEnvironmentVariable("FRONTDESK_PG_DATABASE"),
+                       qEnvironmentVariable("FRONTDESK_PG_HOST"),
+                       qEnvironmentVariable("FRONTDESK_PG_PORT"), engines::postgresUser()));
     EXPECT_EQ(count(*db, QStringLiteral("商品")), 40);
     EXPECT_TRUE(db->exists(QStringLiteral("select 指针 from 默认资料表 where 指针=?"),
                            {QStringLiteral("商场POS")}));
     EXPECT_TRUE(db->exists(QStringLiteral("select 1 from pg_indexes where indexname=? and "
                                           "schemaname=current_schema()"),
                            {QStringLiteral("商品_检索_idx")}));
+}
+
+// A password the server turns away is named with the variable it is read from, whichever way
+// it was given; and a connection that failed leaves none of Qt's notices on the error stream.
+TEST(AdminTool, ARefusedPasswordNamesFrontdeskDbPassword) {
+    if (!engines::postgresConfigured()) {
+        if (engines::postgresRequired()) {
+            FAIL() << "FRONTDESK_REQUIRE_PG is set but no PostgreSQL server is configured";
+        }
+        GTEST_SKIP() << "no PostgreSQL server configured";
+    }
+    const QStringList target = {QStringLiteral("add-search-index"), QStringLiteral("--odbc"),
+                                engines::postgresConnectString(), QStringLiteral("--user"),
+                                engines::postgresUser()};
+    struct Case {
+        QStringList extra;
+        std::optional<QString> password;
+        QString says;
+    };
+    const Case cases[] = {
+        {{}, std::nullopt, QStringLiteral("no password was given: set FRONTDESK_DB_PASSWORD")},
+        {{}, QStringLiteral("wrong"), QStringLiteral("given in FRONTDESK_DB_PASSWORD")},
+        {{QStringLiteral("--password"), QStringLiteral("wrong")},
+         std::nullopt,
+         QStringLiteral("given with --password (better given in FRONTDESK_DB_PASSWORD)")},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = admin(target + c.extra, c.password);
+        EXPECT_NE(run.exitCode, 0) << c.says.toStdString();
+        EXPECT_TRUE(run.err.contains(c.says)) << run.output();
+        for (const QString& line : linesOf(run.err)) {
+            EXPECT_TRUE(line.startsWith(QStringLiteral("add-search-index: ")))
+                << line.toStdString();
+        }
+    }
+}
+
+// What an installer reads: one line on the output for what was made or imported, progress at
+// least every thousand rows, and on the error stream only lines that say which command or file
+// they speak of (none of Qt's notices), with "row" counted in the singular when it is one.
+TEST(AdminTool, EachCommandSaysWhatItDidAndNothingElse) {
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("shop.db"));
+    const auto csv = [&dir](const QString& name, const QString& text) {
+        const QString path = dir.filePath(name);
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text.toUtf8());
+        return path;
+    };
+    QString products = QStringLiteral("编码,品名,售价\n");
+    for (int i = 1; i <= 2500; ++i) {
+        products += QStringLiteral("N%1,新品%1,%2\n").arg(i).arg(i % 50);
+    }
+    const QString many = csv(QStringLiteral("many.csv"), products);
+    const QString bad = csv(QStringLiteral("bad.csv"), QStringLiteral("编码,售价\nB1,一块\n"));
+    const QString sqlite = QStringLiteral("--sqlite");
+    struct Case {
+        QStringList arguments;
+        QString speaker;  // what every line of the error stream begins with
+        QString out;
+        QStringList errSays;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("create-db"), sqlite, db, QStringLiteral("--products"),
+          QStringLiteral("2500")},
+         QStringLiteral("create-db"),
+         QStringLiteral("create-db: made the SQLite file %1 with the demo shop (2500 products, 0 "
+                        "sale documents)\n")
+             .arg(db),
+         {QStringLiteral("create-db: products: 1000 of 2500"),
+          QStringLiteral("create-db: products: 2000 of 2500"),
+          QStringLiteral("create-db: products: 2500 of 2500")}},
+        {{QStringLiteral("import-products"), many, sqlite, db},
+         many,
+         many + QStringLiteral(": 2500 added, 0 updated\n"),
+         {many + QStringLiteral(": UTF-8, 2500 rows into 商品"),
+          many + QStringLiteral(": 1000 of 2500"), many + QStringLiteral(": 2000 of 2500"),
+          many + QStringLiteral(": 2500 of 2500")}},
+        {{QStringLiteral("import-products"), bad, sqlite, db},
+         bad,
+         QString(),
+         {bad + QStringLiteral(": UTF-8, 1 row into 商品"),
+          bad + QStringLiteral(": line 2: 售价 is not a number: \"一块\""),
+          bad + QStringLiteral(": 1 bad row, nothing was imported")}},
+        {{QStringLiteral("drop-search-index"), sqlite, db},
+         QStringLiteral("drop-search-index"),
+         QStringLiteral("drop-search-index: the SQLite file %1 has no substring index of 商品 "
+                        "now\n")
+             .arg(db),
+         {}},
+        {{QStringLiteral("add-search-index"), sqlite, db},
+         QStringLiteral("add-search-index"),
+         QStringLiteral("add-search-index: the SQLite file %1 has the substring index of 商品\n")
+             .arg(db),
+         {}},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = admin(c.arguments);
+        EXPECT_EQ(run.exitCode, c.out.isEmpty() ? 1 : 0) << run.output();
+        EXPECT_EQ(run.out, c.out);
+        for (const QString& line : c.errSays) {
+            EXPECT_TRUE(linesOf(run.err).contains(line)) << line.toStdString() << "\n"
+                                                         << run.err.toStdString();
+        }
+        for (const QString& line : linesOf(run.err)) {
+            EXPECT_TRUE(line.startsWith(c.speaker + QStringLiteral(": "))) << line.toStdString();
+        }
+    }
+
+    // The layout draws its pictures through Qt's GUI side, offscreen, and says so no more than
+    // the other commands.
+    const ToolRun layout = admin({QStringLiteral("install-layout"), dir.filePath("layout")});
+    EXPECT_EQ(layout.exitCode, 0) << layout.output();
+    EXPECT_EQ(layout.err, QString());
 }
 
 }  // namespace

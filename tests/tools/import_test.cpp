@@ -71,6 +71,16 @@ protected:
         return admin(QStringList{QString::fromLatin1(command), path} + target);
     }
 
+    // The run failed, imported nothing, and named each of `says` after the file's name.
+    void expectRefused(const ToolResult& run, const QString& path, const QStringList& says) {
+        EXPECT_NE(run.exitCode, 0);
+        for (const QString& line : says) {
+            EXPECT_TRUE(run.err.contains(path + QStringLiteral(": ") + line))
+                << line.toStdString() << "\n"
+                << run.err.left(4000).toStdString();
+        }
+    }
+
     QList<QStringList> rows(const QString& sql) {
         QList<QStringList> out;
         QSqlQuery query = db->exec(sql);
@@ -131,21 +141,122 @@ TEST_P(ImportTest, ThreeBadRowsImportNothingAndNameTheirLines) {
                                                        "P6,好的,4\n")
                                             .toUtf8());
     const ToolResult run = import("import-products", path);
-    EXPECT_NE(run.exitCode, 0);
-    const QStringList expected = {
-        path + QStringLiteral(": line 3: 售价 is not a number: \"五块\""),
-        path + QStringLiteral(": line 6: 编码 is empty"),
-        path + QStringLiteral(": line 7: 2 fields, the header has 3"),
-        path + QStringLiteral(": 3 bad rows, nothing was imported"),
-    };
-    for (const QString& line : expected) {
-        EXPECT_TRUE(run.err.contains(line)) << line.toStdString() << "\n" << run.err.toStdString();
-    }
+    expectRefused(run, path,
+                  {QStringLiteral("line 3: 售价 is not a number: \"五块\""),
+                   QStringLiteral("line 6: 编码 is empty"),
+                   QStringLiteral("line 7: 2 fields, the header has 3"),
+                   QStringLiteral("3 bad rows, nothing was imported")});
     EXPECT_EQ(rows(QStringLiteral("select count(*) from 商品")), (QList<QStringList>{{"0"}}));
 }
 
-// A row the database must vouch for (its product, its warehouse) is checked as it is written,
-// and a refusal there undoes the rows written before it.
+// A NUL ends a text where the server's client library reads it: the codes below would update
+// OLDX on PostgreSQL and be stored with the NUL on SQLite. Both engines refuse them by line.
+TEST_P(ImportTest, ANulInACodeIsRefusedAndLeavesOtherProductsAlone) {
+    ASSERT_EQ(import("import-products",
+                     file(QStringLiteral("old.csv"),
+                          QStringLiteral("编码,品名,单位,售价\nOLDX,原来的,个,5\n").toUtf8()))
+                  .exitCode,
+              0);
+    QByteArray bytes = QStringLiteral("编码,售价\n").toUtf8();
+    bytes += QByteArray("OLDX\0-new1,1\n", 13);
+    bytes += QByteArray("OLDX\0-new2,2\n", 13);
+    const QString path = file(QStringLiteral("nul.csv"), bytes);
+    const ToolResult run = import("import-products", path);
+    expectRefused(
+        run, path,
+        {QStringLiteral("line 2: 编码 holds a NUL character"),
+         QStringLiteral("line 3: 编码 holds a NUL character"), QStringLiteral("2 bad rows")});
+    EXPECT_EQ(rows(QStringLiteral("select 编码,品名,单位,售价 from 商品")),
+              (QList<QStringList>{{"OLDX", "原来的", "个", "5"}}));
+}
+
+// What one engine would store and the other refuse (or store otherwise) is refused on both, each
+// row by its line in one pass, so the installer mends the file once.
+TEST_P(ImportTest, ValuesTheColumnsCannotHoldAreRefusedByLineOnBothEngines) {
+    const QString longName(1024 * 1024, QChar(u'长'));
+    const QString path = file(QStringLiteral("limits.csv"),
+                              (QStringLiteral("编码,品名,售价,进价\n"
+                                              "P1,好的,3,1\n"
+                                              "P2,价太高,1e308,1\n"
+                                              "P3,舍入后一百万亿,99999999999999.99,1\n"
+                                              "P4,负的太多,1,-100000000000000\n"
+                                              "P5,") +
+                               longName + QStringLiteral(",1,1\nP6,名里有") + QChar(0) +
+                               QStringLiteral("字,1,1\n") + QString(51, QChar(u'C')) +
+                               QStringLiteral(",编码太长,1,1\n"
+                                              "P8,好的,99999999999999.9,-99999999999999.9\n"))
+                                  .toUtf8());
+    const ToolResult run = import("import-products", path);
+    expectRefused(
+        run, path,
+        {QStringLiteral("line 3: 售价 is out of range: 1e308 (at most 14 digits before the point)"),
+         QStringLiteral("line 4: 售价 is out of range: 99999999999999.99"),
+         QStringLiteral("line 5: 进价 is out of range: -100000000000000"),
+         QStringLiteral("line 6: 品名 is 1048576 characters long, at most 200 fit"),
+         QStringLiteral("line 7: 品名 holds a NUL character"),
+         QStringLiteral("line 8: 编码 is 51 characters long, at most 50 fit"),
+         QStringLiteral("6 bad rows, nothing was imported")});
+    EXPECT_FALSE(run.err.contains(QStringLiteral("line 2:")));
+    EXPECT_FALSE(run.err.contains(QStringLiteral("line 9:")));
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from 商品")), (QList<QStringList>{{"0"}}));
+}
+
+// The longest codes and texts the checks let through fit every index of 商品 on the server,
+// also when no byte of them repeats (nothing the server could compress).
+TEST_P(ImportTest, TheLongestValuesTheChecksPassAreStored) {
+    const auto distinct = [](int count, char16_t first) {
+        QString text;
+        for (int i = 0; i < count; ++i) {
+            text += QChar(char16_t(first + i));
+        }
+        return text;
+    };
+    const QString code = distinct(50, u'\u4E00');
+    const QStringList texts = {distinct(200, u'\u5000'), distinct(200, u'\u6000'),
+                               distinct(200, u'\u7000')};
+    const QString path = file(
+        QStringLiteral("longest.csv"),
+        (QStringLiteral("编码,条码,备注,品名,淘汰否,公司名,售价\n") + code + QLatin1Char(',') +
+         distinct(50, u'\u8000') + QLatin1Char(',') + distinct(50, u'\u9000') + QLatin1Char(',') +
+         texts.join(QLatin1Char(',')) + QStringLiteral(",99999999999999.9\n"))
+            .toUtf8());
+    const ToolResult run = import("import-products", path);
+    ASSERT_EQ(run.exitCode, 0) << run.err.left(2000).toStdString();
+    EXPECT_EQ(rows(QStringLiteral("select 编码,品名,淘汰否,公司名 from 商品")),
+              (QList<QStringList>{QStringList{code} + texts}));
+    EXPECT_TRUE(db->exists(QStringLiteral("select 1 from 商品 where 售价 > 99999999999999")));
+}
+
+// Only a line with nothing on it is passed over; a blank or a pair of quotes is a record, which
+// here has too few fields.
+TEST_P(ImportTest, ALineOfOneBlankFieldIsARecordNotABlankLine) {
+    const QString path = file(QStringLiteral("blank.csv"), QStringLiteral("编码,品名\n"
+                                                                          "P1,可乐\n"
+                                                                          "\n"
+                                                                          "\" \"\n"
+                                                                          "\"\n\"\r\n"
+                                                                          "\r\n"
+                                                                          "P2,面包\n"
+                                                                          "\"\"")
+                                                               .toUtf8());
+    const ToolResult run = import("import-products", path);
+    expectRefused(
+        run, path,
+        {QStringLiteral("line 4: 1 fields, the header has 2"),
+         QStringLiteral("line 5: 1 fields, the header has 2"),
+         QStringLiteral("line 9: 1 fields, the header has 2"), QStringLiteral("3 bad rows")});
+
+    const QString good =
+        file(QStringLiteral("good.csv"),
+             QStringLiteral("编码,品名\r\n\r\nP1,可乐\r\n\n\nP2,\"\"\r\n\r\n").toUtf8());
+    const ToolResult passed = import("import-products", good);
+    ASSERT_EQ(passed.exitCode, 0) << passed.err.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("select 编码,品名 from 商品 order by 编码")),
+              (QList<QStringList>{{"P1", "可乐"}, {"P2", ""}}));
+}
+
+// A row the database must vouch for (its product, its warehouse) is checked with the others,
+// and every bad row of either kind is named in the same run.
 TEST_P(ImportTest, StockGoesIntoTheWarehouseTableAndTheTotals) {
     ASSERT_EQ(
         import("import-products", file(QStringLiteral("p.csv"),
@@ -155,14 +266,14 @@ TEST_P(ImportTest, StockGoesIntoTheWarehouseTableAndTheTotals) {
     const QString bad = file(QStringLiteral("bad.csv"), QStringLiteral("编码,货位,数量,金额\n"
                                                                        "P1,门店仓库,10,15\n"
                                                                        "P9,门店仓库,1,1\n"
-                                                                       "P2,后仓,1,1\n")
+                                                                       "P2,后仓,1,1\n"
+                                                                       "P2,门店仓库,十,1\n")
                                                             .toUtf8());
     ToolResult run = import("import-stock", bad);
-    EXPECT_NE(run.exitCode, 0);
-    EXPECT_TRUE(run.err.contains(QStringLiteral("line 3: no product with 编码 P9")))
-        << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(QStringLiteral("line 4: no warehouse 后仓 with a stock table")))
-        << run.err.toStdString();
+    expectRefused(run, bad,
+                  {QStringLiteral("line 3: no product with 编码 P9"),
+                   QStringLiteral("line 4: no warehouse 后仓 with a stock table"),
+                   QStringLiteral("line 5: 数量 is not a number: \"十\"")});
     EXPECT_TRUE(rows(QStringLiteral("select * from 库存")).isEmpty());
     EXPECT_TRUE(rows(QStringLiteral("select * from \"门店仓库\"")).isEmpty());
 

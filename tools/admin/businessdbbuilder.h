@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/demodata.h"
+#include "demodata/demodata.h"
 
 #include <QString>
 

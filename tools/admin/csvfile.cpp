@@ -21,10 +21,6 @@ QString decode(const QByteArray& bytes, QString* encoding) {
     return gbk::decode(bytes);
 }
 
-bool blank(const QStringList& fields) {
-    return fields.size() == 1 && fields.first().trimmed().isEmpty();
-}
-
 }  // namespace
 
 CsvFile CsvFile::parse(const QByteArray& bytes) {
@@ -33,12 +29,15 @@ CsvFile CsvFile::parse(const QByteArray& bytes) {
     CsvRecord record;
     QString field;
     bool quoted = false;
+    // Anything between two line ends, a blank or a pair of quotes included, makes a record:
+    // only a line with nothing on it is passed over.
+    bool touched = false;
     int line = 1;
     record.line = 1;
     const auto endRecord = [&] {
         record.fields << field;
         field.clear();
-        if (!blank(record.fields)) {
+        if (touched) {
             if (file.header.isEmpty() && file.records.isEmpty()) {
                 file.header = record.fields;
             } else {
@@ -46,9 +45,12 @@ CsvFile CsvFile::parse(const QByteArray& bytes) {
             }
         }
         record = CsvRecord{line, {}};
+        touched = false;
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
+        const bool lineEnd = !quoted && (c == u'\n' || c == u'\r');
+        touched = touched || !lineEnd;
         if (quoted) {
             if (c == u'"' && i + 1 < text.size() && text.at(i + 1) == u'"') {
                 field += u'"';
@@ -75,7 +77,7 @@ CsvFile CsvFile::parse(const QByteArray& bytes) {
             field += c;
         }
     }
-    if (!field.isEmpty() || !record.fields.isEmpty()) {
+    if (touched) {
         endRecord();
     }
     return file;

@@ -14,8 +14,9 @@ struct CsvRecord {
 
 // A CSV file as shops' spreadsheets save it: comma-separated, fields in double quotes where
 // they hold commas, quotes ("" inside) or line breaks, CR LF or LF line ends. UTF-8 (with or
-// without a byte-order mark) or GBK: a file that is not valid UTF-8 is read as GBK. Blank lines
-// are passed over. The first record is the header.
+// without a byte-order mark) or GBK: a file that is not valid UTF-8 is read as GBK. Empty lines
+// are passed over; a line with blanks or quotes on it is a record of its own. The first record
+// is the header.
 struct CsvFile {
     QString encoding;  // "UTF-8" or "GBK"
     QStringList header;

@@ -1,17 +1,25 @@
 // frontdesk-admin: builds business databases (SQLite files or PostgreSQL through ODBC) and the
 // program folder's installation layout (catalogue, template, demo set, sign-on pictures).
+//
+// What it made or imported goes to the output, one line; progress, refusals and errors go to the
+// error stream, each line beginning with the command or the file it speaks of.
 
-#include "businessdbbuilder.h"
+#include "adminarguments.h"
 #include "csvfile.h"
 #include "data/database.h"
 #include "data/dberror.h"
 #include "data/schemainstaller.h"
 #include "layoutinstaller.h"
+#include "progressreport.h"
+#include "qtnoisefilter.h"
 #include "tableimport.h"
+#include "targetdatabase.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QTextStream>
+
+#include <unistd.h>
 
 #include <limits>
 #include <memory>
@@ -19,68 +27,52 @@
 
 namespace {
 
-struct Arguments {
-    QCommandLineOption sqlite{QStringLiteral("sqlite"), QStringLiteral("SQLite file to create."),
-                              QStringLiteral("file")};
-    QCommandLineOption odbc{QStringLiteral("odbc"),
-                            QStringLiteral("ODBC connect string of a PostgreSQL database, e.g. "
-                                           "\"Driver={PostgreSQL Unicode};Server=...\"."),
-                            QStringLiteral("connect")};
-    QCommandLineOption user{QStringLiteral("user"), QStringLiteral("Database user (ODBC)."),
-                            QStringLiteral("user")};
-    QCommandLineOption password{QStringLiteral("password"),
-                                QStringLiteral("Database password (ODBC); better given in "
-                                               "$FRONTDESK_DB_PASSWORD."),
-                                QStringLiteral("password")};
-    QCommandLineOption demo{QStringLiteral("demo"), QStringLiteral("Add the demo shop.")};
-    QCommandLineOption products{QStringLiteral("products"),
-                                QStringLiteral("Products of the demo shop (implies --demo)."),
-                                QStringLiteral("n")};
-    QCommandLineOption documents{
-        QStringLiteral("documents"),
-        QStringLiteral("Approved sale documents of the demo shop (implies --demo)."),
-        QStringLiteral("n")};
-    QCommandLineOption seed{QStringLiteral("seed"), QStringLiteral("Seed of the demo shop."),
-                            QStringLiteral("n")};
-    QCommandLineOption force{QStringLiteral("force"),
-                             QStringLiteral("Replace existing files or tables.")};
-};
-
 QTextStream& err() {
     static QTextStream stream(stderr);
     return stream;
 }
 
-// Long work tells how far it has come, on the error stream so the output stays clean.
-void progress(const QString& what, int done, int total) {
-    err() << what << ": " << done << " of " << total << Qt::endl;
+QTextStream& out() {
+    static QTextStream stream(stdout);
+    return stream;
 }
 
-// The business database named by --sqlite FILE or --odbc CONNECT.
-std::unique_ptr<Database> openTarget(const QCommandLineParser& parser, const Arguments& a,
+// Every line of `text` after "prefix: ", so that a message of several lines (an engine's text)
+// still says where it comes from.
+void say(QTextStream& stream, const QString& prefix, const QString& text) {
+    for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        stream << prefix << ": " << line << Qt::endl;
+    }
+}
+
+QString counted(qsizetype count, const QString& noun) {
+    return QStringLiteral("%1 %2%3").arg(count).arg(noun, count == 1 ? "" : "s");
+}
+
+ProgressReport progressReport() {
+    return ProgressReport(err(), isatty(STDERR_FILENO) == 1);
+}
+
+std::optional<TargetDatabase> target(const QCommandLineParser& parser, const AdminArguments& a,
                                      const QString& command) {
-    if (parser.isSet(a.sqlite) == parser.isSet(a.odbc)) {
-        err() << command << " needs either --sqlite FILE or --odbc CONNECT" << Qt::endl;
-        return nullptr;
-    }
     QString error;
-    std::unique_ptr<Database> db;
-    if (parser.isSet(a.sqlite)) {
-        db = Database::openSqlite(parser.value(a.sqlite), &error);
-    } else {
-        // A password on the command line shows in the process list; the environment does not.
-        const QString password = parser.isSet(a.password)
-                                     ? parser.value(a.password)
-                                     : qEnvironmentVariable("FRONTDESK_DB_PASSWORD");
-        db = Database::openOdbc(parser.value(a.odbc), parser.value(a.user), password, &error);
+    std::optional<TargetDatabase> found = TargetDatabase::fromArguments(parser, a, command, &error);
+    if (!found) {
+        err() << error << Qt::endl;
     }
+    return found;
+}
+
+std::unique_ptr<Database> open(const TargetDatabase& where, const QString& command) {
+    QString error;
+    std::unique_ptr<Database> db = where.open(&error);
     if (!db) {
-        err() << command << ": " << error << Qt::endl;
+        say(err(), command, error);
     }
     return db;
 }
 
-int importTable(const QCommandLineParser& parser, const Arguments& a, const QString& command,
+int importTable(const QCommandLineParser& parser, const AdminArguments& a, const QString& command,
                 TableImport::Kind kind) {
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 2) {
@@ -91,34 +83,42 @@ int importTable(const QCommandLineParser& parser, const Arguments& a, const QStr
     QString error;
     const std::optional<CsvFile> file = CsvFile::read(path, &error);
     if (!file) {
-        err() << command << ": " << error << Qt::endl;
+        say(err(), command, error);
         return 1;
     }
-    std::unique_ptr<Database> db = openTarget(parser, a, command);
+    const std::optional<TargetDatabase> where = target(parser, a, command);
+    if (!where) {
+        return 2;
+    }
+    std::unique_ptr<Database> db = open(*where, command);
     if (!db) {
         return 2;
     }
-    err() << path << ": " << file->encoding << ", " << file->records.size() << " rows into "
-          << TableImport::tableName(kind) << Qt::endl;
+    say(err(), path,
+        QStringLiteral("%1, %2 into %3")
+            .arg(file->encoding, counted(file->records.size(), QStringLiteral("row")),
+                 TableImport::tableName(kind)));
+    ProgressReport progress = progressReport();
     TableImport::Result result;
     try {
         result = TableImport(*db, kind).run(
-            *file, [&path](int done, int total) { progress(path, done, total); });
+            *file, [&](int done, int total) { progress(path, done, total); });
     } catch (const DbError& e) {
-        err() << path << ": the database refused the import, nothing was imported: " << e.message()
-              << Qt::endl;
+        say(err(), path,
+            QStringLiteral("the database refused the import, nothing was imported: ") +
+                e.message());
         return 1;
     }
     if (!result.errors.isEmpty()) {
         for (const QString& line : result.errors) {
-            err() << path << ": " << line << Qt::endl;
+            say(err(), path, line);
         }
-        err() << path << ": " << result.errors.size() << " bad rows, nothing was imported"
-              << Qt::endl;
+        say(err(), path,
+            counted(result.errors.size(), QStringLiteral("bad row")) +
+                QStringLiteral(", nothing was imported"));
         return 1;
     }
-    QTextStream(stdout) << path << ": " << result.added << " added, " << result.updated
-                        << " updated" << Qt::endl;
+    say(out(), path, QStringLiteral("%1 added, %2 updated").arg(result.added).arg(result.updated));
     return 0;
 }
 
@@ -137,7 +137,8 @@ std::optional<qint64> number(const QCommandLineParser& parser, const QCommandLin
     return value;
 }
 
-int createDb(const QCommandLineParser& parser, const Arguments& a) {
+int createDb(const QCommandLineParser& parser, const AdminArguments& a) {
+    const QString command = QStringLiteral("create-db");
     BusinessDbBuilder::Options options;
     options.force = parser.isSet(a.force);
     options.demo = parser.isSet(a.demo) || parser.isSet(a.products) || parser.isSet(a.documents);
@@ -150,91 +151,86 @@ int createDb(const QCommandLineParser& parser, const Arguments& a) {
     options.demoOptions.productCount = int(*products);
     options.demoOptions.saleDocumentCount = int(*documents);
     options.demoOptions.seed = quint32(*seed);
-    options.progress = progress;
-    options.warn = [](const QString& text) { err() << "create-db: " << text << Qt::endl; };
+    ProgressReport progress = progressReport();
+    options.progress = [&](const QString& what, int done, int total) {
+        progress(command + QStringLiteral(": ") + what, done, total);
+    };
+    options.warn = [&command](const QString& text) { say(err(), command, text); };
 
-    QString error;
-    bool done = false;
-    if (parser.isSet(a.sqlite) == parser.isSet(a.odbc)) {
-        err() << "create-db needs either --sqlite FILE or --odbc CONNECT" << Qt::endl;
+    const std::optional<TargetDatabase> where = target(parser, a, command);
+    if (!where) {
         return 2;
     }
-    if (parser.isSet(a.sqlite)) {
-        done = BusinessDbBuilder::buildSqlite(parser.value(a.sqlite), options, &error);
-    } else {
-        // A password on the command line shows in the process list; the environment does not.
-        const QString password = parser.isSet(a.password)
-                                     ? parser.value(a.password)
-                                     : qEnvironmentVariable("FRONTDESK_DB_PASSWORD");
-        done = BusinessDbBuilder::buildOdbc(parser.value(a.odbc), parser.value(a.user), password,
-                                            options, &error);
-    }
-    if (!done) {
-        err() << "create-db: " << error << Qt::endl;
+    QString error;
+    if (!where->build(options, &error)) {
+        say(err(), command, error);
         return 1;
     }
+    const QString contents = options.demo
+                                 ? QStringLiteral("the demo shop (%1, %2)")
+                                       .arg(counted(*products, QStringLiteral("product")),
+                                            counted(*documents, QStringLiteral("sale document")))
+                                 : QStringLiteral("the template rows");
+    say(out(), command, QStringLiteral("made %1 with %2").arg(where->describe(), contents));
     return 0;
 }
 
 // Adds the substring index of 商品 to a database made without it, or takes it away again.
-int searchIndex(const QCommandLineParser& parser, const Arguments& a, const QString& command,
+int searchIndex(const QCommandLineParser& parser, const AdminArguments& a, const QString& command,
                 bool add) {
-    std::unique_ptr<Database> db = openTarget(parser, a, command);
+    const std::optional<TargetDatabase> where = target(parser, a, command);
+    if (!where) {
+        return 2;
+    }
+    std::unique_ptr<Database> db = open(*where, command);
     if (!db) {
         return 2;
     }
     if (add) {
         const QString problem = SchemaInstaller::installSearchIndex(*db);
         if (!problem.isEmpty()) {
-            err() << command << ": " << problem << Qt::endl;
+            say(err(), command, problem);
             return 1;
         }
-    } else {
-        try {
-            SchemaInstaller::dropSearchIndex(*db);
-        } catch (const DbError& e) {
-            err() << command << ": " << e.message() << Qt::endl;
-            return 1;
-        }
+        say(out(), command, where->describe() + QStringLiteral(" has the substring index of 商品"));
+        return 0;
     }
+    try {
+        SchemaInstaller::dropSearchIndex(*db);
+    } catch (const DbError& e) {
+        say(err(), command, e.message());
+        return 1;
+    }
+    say(out(), command, where->describe() + QStringLiteral(" has no substring index of 商品 now"));
     return 0;
 }
 
-int installLayout(const QCommandLineParser& parser, const Arguments& a) {
+int installLayout(const QCommandLineParser& parser, const AdminArguments& a) {
     if (parser.positionalArguments().size() != 2) {
         err() << "install-layout needs the program folder" << Qt::endl;
         return 2;
     }
-    QTextStream out(stdout);
-    LayoutInstaller installer(parser.positionalArguments().at(1), parser.isSet(a.force), out);
+    LayoutInstaller installer(parser.positionalArguments().at(1), parser.isSet(a.force), out());
     QString error;
     if (!installer.run(&error)) {
-        err() << "install-layout: " << error << Qt::endl;
+        say(err(), QStringLiteral("install-layout"), error);
         return 1;
     }
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    // The tool draws pictures but never shows a window.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("frontdesk-admin"));
-
-    Arguments a;
-    QCommandLineParser parser;
+void describeCommands(QCommandLineParser& parser, const AdminArguments& a) {
     parser.setApplicationDescription(
         QStringLiteral("Builds business databases and the program folder of the front desk.\n"
                        "  create-db --sqlite FILE [--demo] [--products N] [--documents N]\n"
-                       "  create-db --odbc CONNECT --user U --password P [--demo] ...\n"
+                       "  create-db --odbc CONNECT --user U [--demo] ...\n"
                        "  install-layout DIR\n"
                        "  import-products FILE.csv --sqlite DB | --odbc CONNECT --user U\n"
                        "  import-stock FILE.csv ...    (库存 and the warehouse's stock table)\n"
                        "  import-members FILE.csv ...  (会员)\n"
                        "  add-search-index --sqlite DB | --odbc CONNECT --user U\n"
                        "  drop-search-index ...        (the substring index of 商品)\n"
+                       "The server's password is read from $FRONTDESK_DB_PASSWORD.\n"
                        "A CSV file is UTF-8 or GBK; its header row names the table's columns.\n"
                        "Rows add new records or update those with the same key; one bad row\n"
                        "imports nothing."));
@@ -245,8 +241,28 @@ int main(int argc, char** argv) {
                        "import-members, add-search-index or drop-search-index"));
     parser.addOptions(
         {a.sqlite, a.odbc, a.user, a.password, a.demo, a.products, a.documents, a.seed, a.force});
-    parser.process(app);
+}
 
+// Only install-layout draws (the sign-on pictures), which needs Qt's GUI side; the other
+// commands do without it and its platform.
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    AdminArguments a;
+    QCommandLineParser peek;
+    describeCommands(peek, a);
+    peek.parse(arguments);
+    if (peek.positionalArguments().value(0) == QLatin1String("install-layout")) {
+        // Drawn into images: no window is ever shown.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return std::make_unique<QGuiApplication>(argc, argv);
+    }
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
+int run(const QCommandLineParser& parser, const AdminArguments& a) {
     const QStringList positional = parser.positionalArguments();
     const QString command = positional.value(0);
     if (command == QLatin1String("create-db") && positional.size() == 1) {
@@ -276,4 +292,18 @@ int main(int argc, char** argv) {
     }
     err() << parser.helpText();
     return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QtNoiseFilter::install();
+    const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("frontdesk-admin"));
+
+    AdminArguments a;
+    QCommandLineParser parser;
+    describeCommands(parser, a);
+    parser.process(*app);
+    return run(parser, a);
 }

@@ -7,6 +7,9 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 const QString kCode = QStringLiteral("编码");
@@ -42,7 +45,20 @@ QStringList productNumbers() {
 }
 
 // Rows between two progress reports.
-constexpr int kProgressStep = 10000;
+constexpr int kProgressStep = 1000;
+
+// What the columns hold on both engines, so that a row is refused by its line on either rather
+// than by the server's text for the whole file. numeric(18,4) holds less than 10^14; a value is
+// stored as its 15-digit decimal text rounded to four places, which is what is compared.
+constexpr double kNumberLimit = 1e14;
+// Codes and names sit in the server's b-tree indexes, whose entry holds some 2,700 bytes: 商品's
+// widest index has three codes and three texts, at most 3 bytes of UTF-8 for each UTF-16 unit.
+constexpr int kCodeLength = 50;
+constexpr int kTextLength = 200;
+
+QStringList codeColumns() {
+    return {kCode, QStringLiteral("条码"), QStringLiteral("备注"), kWarehouse, kCard};
+}
 
 }  // namespace
 
@@ -81,10 +97,10 @@ TableImport::TableImport(Database& db, Kind kind)
             break;
     }
     for (const QString& name : texts) {
-        m_columns << Column{name, false};
+        m_columns << Column{name, false, codeColumns().contains(name) ? kCodeLength : kTextLength};
     }
     for (const QString& name : numbers) {
-        m_columns << Column{name, true};
+        m_columns << Column{name, true, 0};
     }
 }
 
@@ -98,6 +114,8 @@ TableImport::Result TableImport::run(const CsvFile& file, const Progress& progre
     if (!result.errors.isEmpty()) {
         return result;
     }
+    // The rows are checked against what the transaction sees, then written in it.
+    TransactionGuard guard(m_db);
     const QList<Row> rows = checkRows(file, &result.errors);
     if (!result.errors.isEmpty()) {
         return result;
@@ -106,33 +124,22 @@ TableImport::Result TableImport::run(const CsvFile& file, const Progress& progre
     for (const QString& key : m_keys) {
         columns.removeAll(key);
     }
-
-    TransactionGuard guard(m_db);
     QStringList stockCodes;
     QSet<QString> seenCodes;
     int done = 0;
     for (const Row& row : rows) {
-        const QString refused = checkReferences(row);
-        if (!refused.isEmpty()) {
-            result.errors << QStringLiteral("line %1: %2").arg(row.line).arg(refused);
-        } else if (result.errors.isEmpty()) {
-            (upsert(m_table, m_keys, columns, row) ? result.updated : result.added)++;
-            if (m_kind == Kind::Stock) {
-                writeStockRow(row);
-                const QString code = row.values.value(kCode).toString();
-                if (!seenCodes.contains(code)) {
-                    seenCodes.insert(code);
-                    stockCodes << code;
-                }
+        (upsert(m_table, m_keys, columns, row) ? result.updated : result.added)++;
+        if (m_kind == Kind::Stock) {
+            writeStockRow(row);
+            const QString code = row.values.value(kCode).toString();
+            if (!seenCodes.contains(code)) {
+                seenCodes.insert(code);
+                stockCodes << code;
             }
         }
         if (progress && (++done % kProgressStep == 0 || done == rows.size())) {
             progress(done, int(rows.size()));
         }
-    }
-    if (!result.errors.isEmpty()) {
-        result.added = result.updated = 0;
-        return result;  // the guard rolls back what was written
     }
     sumStockTotals(stockCodes);
     guard.commit();
@@ -143,9 +150,7 @@ QStringList TableImport::checkHeader(const QStringList& header) const {
     QStringList errors;
     QSet<QString> seen;
     for (const QString& name : header) {
-        const bool known = std::any_of(m_columns.begin(), m_columns.end(),
-                                       [&name](const Column& c) { return c.name == name; });
-        if (!known) {
+        if (!column(name)) {
             errors << QStringLiteral("line 1: %1 has no column \"%2\"").arg(m_table, name);
         } else if (seen.contains(name)) {
             errors << QStringLiteral("line 1: column %1 appears twice").arg(name);
@@ -160,7 +165,8 @@ QStringList TableImport::checkHeader(const QStringList& header) const {
     return errors;
 }
 
-QList<TableImport::Row> TableImport::checkRows(const CsvFile& file, QStringList* errors) const {
+// Every bad row is named, each by its first fault, so that one pass over the file finds them.
+QList<TableImport::Row> TableImport::checkRows(const CsvFile& file, QStringList* errors) {
     QList<Row> rows;
     QHash<QString, int> firstLine;
     for (const CsvRecord& record : file.records) {
@@ -174,6 +180,7 @@ QList<TableImport::Row> TableImport::checkRows(const CsvFile& file, QStringList*
                             .arg(firstLine.value(key));
             } else {
                 firstLine.insert(key, record.line);
+                error = checkReferences(row);
             }
         }
         if (!error.isEmpty()) {
@@ -193,27 +200,59 @@ QString TableImport::checkRow(const QStringList& header, const CsvRecord& record
     }
     row->line = record.line;
     for (qsizetype i = 0; i < header.size(); ++i) {
-        const QString& name = header.at(i);
+        const Column& column = *this->column(header.at(i));
         const QString value = record.fields.at(i).trimmed();
-        const bool number =
-            std::any_of(m_columns.begin(), m_columns.end(),
-                        [&name](const Column& c) { return c.name == name && c.number; });
-        if (m_keys.contains(name) && value.isEmpty()) {
-            return QStringLiteral("%1 is empty").arg(name);
+        QString error = checkValue(column, value);
+        if (!error.isEmpty()) {
+            return error;
         }
-        if (!number) {
-            row->values.insert(name, value.isNull() ? QStringLiteral("") : value);
-            continue;
+        if (!column.number) {
+            row->values.insert(column.name, value.isNull() ? QStringLiteral("") : value);
+        } else {
+            // An empty figure is 0, as a spreadsheet shows it.
+            row->values.insert(column.name, value.isEmpty() ? 0.0 : *num::parse(value));
         }
-        // An empty figure is 0, as a spreadsheet shows it.
-        const std::optional<double> figure =
-            value.isEmpty() ? std::optional<double>(0.0) : num::parse(value);
-        if (!figure) {
-            return QStringLiteral("%1 is not a number: \"%2\"").arg(name, value);
-        }
-        row->values.insert(name, *figure);
     }
     return QString();
+}
+
+// Why a field cannot be stored as it stands, or nothing.
+QString TableImport::checkValue(const Column& column, const QString& value) const {
+    // A NUL ends the text where the server's client library reads it: the row would be stored,
+    // or looked up by its key, as the text before it.
+    if (value.contains(QChar(0))) {
+        return QStringLiteral("%1 holds a NUL character").arg(column.name);
+    }
+    if (m_keys.contains(column.name) && value.isEmpty()) {
+        return QStringLiteral("%1 is empty").arg(column.name);
+    }
+    if (!column.number) {
+        if (value.size() > column.maxLength) {
+            return QStringLiteral("%1 is %2 characters long, at most %3 fit")
+                .arg(column.name)
+                .arg(value.size())
+                .arg(column.maxLength);
+        }
+        return QString();
+    }
+    if (value.isEmpty()) {
+        return QString();
+    }
+    const std::optional<double> figure = num::parse(value);
+    if (!figure) {
+        return QStringLiteral("%1 is not a number: \"%2\"").arg(column.name, value);
+    }
+    if (std::abs(num::round(*figure, 4)) >= kNumberLimit) {
+        return QStringLiteral("%1 is out of range: %2 (at most 14 digits before the point)")
+            .arg(column.name, value);
+    }
+    return QString();
+}
+
+const TableImport::Column* TableImport::column(const QString& name) const {
+    const auto found = std::find_if(m_columns.begin(), m_columns.end(),
+                                    [&name](const Column& c) { return c.name == name; });
+    return found == m_columns.end() ? nullptr : &*found;
 }
 
 // What only the database can tell: a stock row's product and warehouse must exist.

@@ -13,8 +13,11 @@ class Database;
 
 // Brings a shop's own list into a business table from a CSV file whose header names the table's
 // columns: each row adds a new record or updates the one with the same key (only the columns the
-// file has change). Every row is checked before anything is kept; one bad row, or a refused
-// statement, leaves the database as it was: the whole file is one transaction.
+// file has change). Every row is checked before anything is kept, and every bad row is named by
+// its line; one bad row, or a refused statement, leaves the database as it was: the whole file is
+// one transaction. What either engine could not hold as given is a bad row on both: a NUL, a
+// code longer than 50 characters or another text longer than 200 (UTF-16 units), a figure of 14
+// or more digits before the point.
 //
 //   products  商品 by 编码
 //   stock     库存 by 编码 and 货位, and the 货位's own stock table by 编码; 库存2 becomes the sum
@@ -44,6 +47,7 @@ private:
     struct Column {
         QString name;
         bool number = false;
+        int maxLength = 0;  // of a text, in UTF-16 units
     };
     // A row checked and converted: the values to bind, by column name.
     struct Row {
@@ -52,8 +56,10 @@ private:
     };
 
     QStringList checkHeader(const QStringList& header) const;
-    QList<Row> checkRows(const CsvFile& file, QStringList* errors) const;
+    QList<Row> checkRows(const CsvFile& file, QStringList* errors);
     QString checkRow(const QStringList& header, const CsvRecord& record, Row* row) const;
+    QString checkValue(const Column& column, const QString& value) const;
+    const Column* column(const QString& name) const;
     QString checkReferences(const Row& row);
     bool upsert(const QString& table, const QStringList& keys, const QStringList& columns,
                 const Row& row);

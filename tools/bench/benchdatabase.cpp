@@ -2,9 +2,9 @@
 
 #include "data/database.h"
 #include "data/dberror.h"
-#include "data/demodata.h"
 #include "data/schemainstaller.h"
 #include "data/transactionguard.h"
+#include "demodata/demodata.h"
 #include "pgbulkcopy.h"
 
 #include <QCoreApplication>

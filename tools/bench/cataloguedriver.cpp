@@ -1,6 +1,6 @@
 #include "cataloguedriver.h"
 
-#include "documents/salelines.h"
+#include "salemodel/salelines.h"
 #include "salescreendriver.h"
 #include "ui/catalogue/tfrm_spzl.h"
 #include "ui/sale/tfrm_sell_pos.h"

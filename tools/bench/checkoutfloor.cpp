@@ -5,8 +5,8 @@
 #include "data/rowbatches.h"
 #include "data/sqldialect.h"
 #include "data/transactionguard.h"
-#include "documents/salelines.h"
 #include "platform/numbers.h"
+#include "salemodel/salelines.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -18,10 +18,6 @@ namespace {
 
 const QString kOperator = QStringLiteral("系统管理员");
 const QString kOperatorNo = QStringLiteral("888");
-
-double numberIn(const QString& text) {
-    return num::parse(text.trimmed()).value_or(0.0);
-}
 
 QString today() {
     return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
@@ -40,24 +36,24 @@ QString CheckoutFloor::numericParam() const {
     return m_db.dialect().numericParam();
 }
 
-void CheckoutFloor::setSale(const SaleLines& lines, const QString& totalText) {
+void CheckoutFloor::setSale(const SaleLines& lines, double total) {
     m_lines.clear();
-    for (int row = 1; row <= lines.lastRow(); ++row) {
-        if (lines.cell(row, SaleLines::Code).trimmed().isEmpty()) {
+    for (const SaleLine& sold : lines.all()) {
+        if (sold.code.trimmed().isEmpty()) {
             continue;
         }
         Line line;
-        line.code = lines.cell(row, SaleLines::Code).trimmed();
-        line.name = lines.cell(row, SaleLines::Name).trimmed();
-        line.unit = lines.cell(row, SaleLines::Unit).trimmed();
-        line.quantity = numberIn(lines.cell(row, SaleLines::Quantity));
-        line.discount = numberIn(lines.cell(row, SaleLines::Discount));
-        line.price = numberIn(lines.cell(row, SaleLines::Price));
-        line.amount = numberIn(lines.cell(row, SaleLines::Amount));
-        line.remark = lines.cell(row, SaleLines::Remark).trimmed();
+        line.code = sold.code.trimmed();
+        line.name = sold.name.trimmed();
+        line.unit = sold.unit.trimmed();
+        line.quantity = sold.quantity.value_or(0);
+        line.discount = sold.discount.value_or(0);
+        line.price = sold.price.value_or(0);
+        line.amount = sold.amount.value_or(0);
+        line.remark = sold.remark.trimmed();
         m_lines.append(line);
     }
-    m_total = numberIn(totalText);
+    m_total = total;
     readCostPrices();
 }
 

@@ -25,7 +25,7 @@ public:
 
     // The sale on the screen, read before it is checked out, with the cost prices of its
     // products.
-    void setSale(const SaleLines& lines, const QString& totalText);
+    void setSale(const SaleLines& lines, double total);
     // Runs the writes under a fresh document number, all in one transaction; nanoseconds.
     qint64 run();
 

@@ -9,8 +9,8 @@
 #include "common/productsearch.h"
 #include "data/database.h"
 #include "data/dberror.h"
-#include "data/demodata.h"
 #include "data/tdata.h"
+#include "demodata/demodata.h"
 #include "paintcounter.h"
 #include "residentmemory.h"
 #include "sale/productqueries.h"
@@ -466,7 +466,7 @@ bool EngineRun::warmUpCheckout(SaleScreenDriver& driver, BenchStation& station,
     if (!fillSale(driver, 0, &error)) {
         return failed(station, QStringLiteral("checkouts not measured: ") + error, figures);
     }
-    floor.setSale(driver.screen().lines(), driver.totalText());
+    floor.setSale(driver.screen().lines(), driver.screen().GrandTotal());
     std::optional<qint64> elapsed;
     QStringList statements;
     {
@@ -498,7 +498,7 @@ void EngineRun::measureCheckouts(SaleScreenDriver& driver, BenchStation& station
             failed(station, QStringLiteral("checkouts stopped: ") + error, figures);
             return;
         }
-        floor.setSale(driver.screen().lines(), driver.totalText());
+        floor.setSale(driver.screen().lines(), driver.screen().GrandTotal());
         const auto elapsed = driver.checkout();
         if (!elapsed) {
             failed(station, QStringLiteral("checkouts stopped: a checkout did not complete"),

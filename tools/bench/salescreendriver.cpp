@@ -1,9 +1,9 @@
 #include "salescreendriver.h"
 
-#include "documents/salelines.h"
 #include "paintcounter.h"
 #include "platform/appcontext.h"
 #include "platform/program.h"
+#include "salemodel/salelines.h"
 #include "ui/documents/tfrm_xjshouk.h"
 #include "ui/operators/tfrmuserlogin.h"
 #include "ui/sale/tfrm_sell_pos.h"
@@ -141,7 +141,7 @@ std::optional<qint64> SaleScreenDriver::checkout() {
     m_settled = false;
     m_codeBox->setFocus();
     const auto nextDocument = [&] {
-        return lineCount() == 1 && m_screen->lines().cell(1, SaleLines::Code).trimmed().isEmpty();
+        return lineCount() == 1 && m_screen->lines().line(1).code.trimmed().isEmpty();
     };
     QElapsedTimer timer;
     timer.start();

@@ -6,11 +6,10 @@
 #include "documents/completedsale.h"
 #include "documents/documentstation.h"
 #include "documents/saledocumenterror.h"
-#include "documents/saledocumentheader.h"
 #include "documents/saledocumentwriter.h"
-#include "documents/salelines.h"
 #include "documents/settlementrequest.h"
 #include "platform/numbers.h"
+#include "salemodel/salerecord.h"
 #include "stressshop.h"
 
 #include <QDir>
@@ -33,10 +32,6 @@ qint64 leadOverClock(const QString& number, const QDateTime& began) {
     const QDateTime stamp =
         QDateTime::fromString(number.mid(3, 14), QStringLiteral("yyyyMMddhhmmss"));
     return stamp.isValid() ? began.secsTo(stamp) : 0;
-}
-
-QString money(qint64 cents) {
-    return num::fixed(double(cents) / 100, 2);
 }
 
 }  // namespace
@@ -68,11 +63,11 @@ int TillRun::run() {
     return 0;
 }
 
-void TillRun::fillSale(SaleDocumentHeader& header, SaleLines& lines, QString* card) {
+void TillRun::fillSale(SaleRecord& sale, QString* card) {
     const QList<StressShop::Product>& products = StressShop::products();
     const int count = 1 + int(m_random.bounded(5));
     qint64 totalCents = 0;
-    lines.clearLines();
+    sale.lines.clear();
     for (int i = 0; i < count; ++i) {
         const StressShop::Product& product = products[int(m_random.bounded(products.size()))];
         const QString unit = product.units[int(m_random.bounded(product.units.size()))];
@@ -80,26 +75,24 @@ void TillRun::fillSale(SaleDocumentHeader& header, SaleLines& lines, QString* ca
         const qint64 priceCents = product.priceCents * product.perUnit(unit);
         const qint64 amountCents = priceCents * quantity;
         totalCents += amountCents;
-        const int row = lines.lastRow();
-        const QStringList cells = {product.code,
-                                   unit,
-                                   QString::number(quantity),
-                                   QStringLiteral("1.00"),
-                                   money(priceCents),
-                                   money(amountCents),
-                                   product.name,
-                                   QString()};
-        for (int column = SaleLines::Code; column <= SaleLines::Remark; ++column) {
-            lines.setCell(row, column, cells[column - SaleLines::Code]);
-        }
-        lines.appendLine();
+        SaleLine line;
+        line.code = product.code;
+        line.unit = unit;
+        line.quantity = quantity;
+        line.discount = 1.0;
+        line.price = double(priceCents) / 100;
+        line.amount = double(amountCents) / 100;
+        line.name = product.name;
+        sale.lines.append(line);
     }
-    header.totalText = num::general(double(totalCents) / 100);
+    // The empty input line the screen always ends on.
+    sale.lines.append(SaleLine());
+    sale.total = double(totalCents) / 100;
     if (m_random.bounded(5) == 0) {
         const QStringList cards = StressShop::cards();
         *card = cards[int(m_random.bounded(cards.size()))];
-        header.cardNo = *card;
-        header.memberName = QStringLiteral("会员") + *card;
+        sale.header.member.cardNo = *card;
+        sale.header.member.name = QStringLiteral("会员") + *card;
     }
 }
 
@@ -116,7 +109,7 @@ bool TillRun::withRetries(int sale, const char* stage, Step step) {
             }
             m_log.write(QLatin1Char('Y'), sale, {QLatin1String(stage), e.message()});
             QThread::msleep(20 * attempt);
-        } catch (const SaleDocumentError& e) {
+        } catch (const CoreError& e) {
             if (e.message() == kCardRefused) {
                 m_log.write(QLatin1Char('R'), sale, {QLatin1String(stage), e.message()});
             } else {
@@ -129,48 +122,42 @@ bool TillRun::withRetries(int sale, const char* stage, Step step) {
 
 void TillRun::sell(Database& db, int sale) {
     const QDateTime began = QDateTime::currentDateTime();
-    SaleDocumentHeader header;
-    header.number = MakeStampedNo(QStringLiteral("POS"), kDateFormat, began);
-    header.quantityTotal = QStringLiteral("0");
-    header.hiddenAmount = QStringLiteral("0");
-    header.date = began.toString(kDateFormat);
-    header.time = began.toString(QStringLiteral("hh:mm:ss"));
-    header.operatorName = QStringLiteral("收银员%1").arg(m_options.till + 1);
-    header.signedOnName = header.operatorName;
-    header.signedOnNo = QString::number(m_options.till + 1);
-    header.posWarehouse = StressShop::kWarehouse;
-    SaleLines lines;
+    SaleRecord record;
+    record.header.number = MakeStampedNo(QStringLiteral("POS"), kDateFormat, began);
+    record.header.started = began;
+    record.header.operatorName = QStringLiteral("收银员%1").arg(m_options.till + 1);
+    record.till = {StressShop::kWarehouse, QString::number(m_options.till + 1),
+                   record.header.operatorName};
     QString card;
-    fillSale(header, lines, &card);
-    m_log.write(QLatin1Char('B'), sale, {header.number, header.totalText, card});
+    fillSale(record, &card);
+    m_log.write(QLatin1Char('B'), sale, {record.header.number, num::general(record.total), card});
 
     DocumentStation station{QDir(m_options.folder).absolutePath() + QLatin1Char('/'), kDateFormat,
                             QStringLiteral("till-%1").arg(m_options.till + 1)};
     SaveResult saved;
     int statements = 0;
     const bool stored = withRetries(sale, "save", [&] {
-        SaleDocumentHeader attempt = header;
         statementCount = 0;
-        saved = SaleDocumentWriter(db, station)
-                    .SaveSaleDocument(attempt, lines, QDateTime::currentDateTime());
+        saved =
+            SaleDocumentWriter(db, station).SaveSaleDocument(record, QDateTime::currentDateTime());
         statements = statementCount;
-        header = attempt;
     });
     if (!stored) {
         return;
     }
+    record.header.number = saved.number;
     m_log.write(QLatin1Char('S'), sale,
                 {saved.number, QString::number(statements),
                  QString::number(leadOverClock(saved.number, began))});
     SettlementRequest request;
-    request.dueText = header.totalText;
-    request.paidText = header.totalText;
+    request.due = record.total;
+    request.paid = record.total;
+    request.paidText = num::general(record.total);
     request.account = StressShop::kAccount;
     request.cardPayment = !card.isEmpty();
     request.cardNo = card;
     const bool completed = withRetries(sale, "complete", [&] {
-        CompletedSale(db, kDateFormat)
-            .complete(header, lines, request, QDateTime::currentDateTime());
+        CompletedSale(db, kDateFormat).complete(record, request, QDateTime::currentDateTime());
     });
     if (completed) {
         m_log.write(QLatin1Char('D'), sale, {saved.number});

@@ -6,8 +6,7 @@
 #include <QRandomGenerator>
 
 class Database;
-class SaleLines;
-struct SaleDocumentHeader;
+struct SaleRecord;
 
 // One till process of a stress run: sells its share of sales through the same core classes
 // the sale screen uses (SaleDocumentWriter, CompletedSale), one after the other, as fast as
@@ -21,7 +20,7 @@ public:
 
 private:
     void sell(Database& db, int sale);
-    void fillSale(SaleDocumentHeader& header, SaleLines& lines, QString* card);
+    void fillSale(SaleRecord& sale, QString* card);
     template <typename Step>
     bool withRetries(int sale, const char* stage, Step step);
 

@@ -7,10 +7,10 @@
 #include "devices/customerdisplay.h"
 #include "documents/paymentnote.h"
 #include "documents/receiptfile.h"
-#include "documents/saledocumenterror.h"
 #include "documents/settlementamounts.h"
 #include "documents/settlementcard.h"
 #include "platform/appcontext.h"
+#include "platform/coreerror.h"
 #include "platform/messages.h"
 #include "platform/numbers.h"
 #include "settings/possettings.h"
@@ -85,7 +85,7 @@ Tfrm_xjshouk::Tfrm_xjshouk(AppContext& context, SettlementInputs inputs, Book bo
     setObjectName(QStringLiteral("frm_xjshouk"));
     setWindowTitle(QStringLiteral("收银对话框"));
     buildControls();
-    Edit1->setText(m_inputs.dueText.trimmed());
+    Edit1->setText(num::general(m_inputs.due));
     ComboBox1->setText(m_inputs.account);
     connectHandlers();
     // The sale's member card is looked up at once; paying with it stays the cashier's choice.
@@ -205,7 +205,22 @@ void Tfrm_xjshouk::showEvent(QShowEvent* event) {
 void Tfrm_xjshouk::FormShow() {
     Edit2->setFocus();
     Edit2->selectAll();
-    sendToDisplay(Edit1->text().trimmed(), kModeDue);
+    sendToDisplay(num::general(m_inputs.due), kModeDue);
+}
+
+std::optional<double> Tfrm_xjshouk::paid() const {
+    return SettlementAmounts::paid(Edit2->text());
+}
+
+// The change shown for what is typed: "0" while it is not a number.
+QString Tfrm_xjshouk::changeText() const {
+    const std::optional<double> amount = paid();
+    return amount ? num::general(SettlementAmounts::change(m_inputs.due, *amount))
+                  : QStringLiteral("0");
+}
+
+SettlementOutcome Tfrm_xjshouk::outcome() const {
+    return m_outcome;
 }
 
 bool Tfrm_xjshouk::eventFilter(QObject* watched, QEvent* event) {
@@ -243,11 +258,11 @@ void Tfrm_xjshouk::Edit2Enter() {
     if (!payByCard()) {
         return;
     }
-    const auto covered = SettlementAmounts::covers(Edit1->text(), Edit2->text());
-    if (!covered) {
+    const std::optional<double> amount = paid();
+    if (!amount) {
         return;
     }
-    if (!*covered) {
+    if (!SettlementAmounts::covers(m_inputs.due, *amount)) {
         m_context.messages->show(kPaidTooLittle);
         Edit2->setFocus();
         return;
@@ -256,9 +271,8 @@ void Tfrm_xjshouk::Edit2Enter() {
 }
 
 void Tfrm_xjshouk::Edit2Change() {
-    const auto change = SettlementAmounts::change(Edit1->text(), Edit2->text());
-    Label4->setText(change.value_or(QStringLiteral("0")));
-    if (change) {
+    Label4->setText(changeText());
+    if (paid()) {
         sendToDisplay(Edit2->text().trimmed(), kModePaid);
     }
 }
@@ -272,19 +286,21 @@ void Tfrm_xjshouk::CheckBox1Click() {
         return;
     }
     Edit3->clear();
+    m_card.reset();
     showMember(QString(), QStringLiteral("0"), QString());
 }
 
 void Tfrm_xjshouk::Edit3Change() {
+    m_card.reset();
     try {
-        if (const auto card =
-                SettlementCard::find(m_context.data->ADOConnection1(), Edit3->text())) {
-            showMember(card->holder, card->balance, card->phone);
-        } else {
-            showMember(QString(), QStringLiteral("0"), QString());
-        }
+        m_card = SettlementCard::find(m_context.data->ADOConnection1(), Edit3->text());
     } catch (const DbError& e) {
         m_context.messages->error(e.message());
+    }
+    if (m_card) {
+        showMember(m_card->holder, m_card->balance, m_card->phone);
+    } else {
+        showMember(QString(), QStringLiteral("0"), QString());
     }
 }
 
@@ -306,18 +322,17 @@ bool Tfrm_xjshouk::payByCard() {
     if (!CheckBox1->isChecked()) {
         return true;
     }
-    const QString due = Edit1->text().trimmed();
-    const QString balance = Edit4->text().trimmed();
-    const auto covered = SettlementAmounts::covers(due, balance);
-    if (!covered) {
-        m_context.messages->error(notANumber(num::parse(balance) ? due : balance));
+    // No card found holds nothing.
+    const std::optional<double> balance = m_card ? m_card->balanceValue : 0.0;
+    if (!balance) {
+        m_context.messages->error(notANumber(m_card->balance.trimmed()));
         return false;
     }
-    if (!*covered) {
+    if (!SettlementAmounts::covers(m_inputs.due, *balance)) {
         m_context.messages->show(kCardTooLow);
         return false;
     }
-    Edit2->setText(Edit1->text());
+    Edit2->setText(num::general(m_inputs.due));
     return true;
 }
 
@@ -334,11 +349,11 @@ void Tfrm_xjshouk::LbSpeedButton1Click() {
 // nothing and opens nothing, and the dialog stays for another try or Cancel. Once booked, the
 // receipt is printed and the drawer opened as posset.ini asks.
 void Tfrm_xjshouk::confirm() {
-    sendToDisplay(Label4->text().trimmed(), kModeChange);
+    sendToDisplay(changeText(), kModeChange);
     const QString folder = accountSetFolder();
     const PosSettings settings(folder);
     QString error;
-    if (!PaymentNote::write(folder + PaymentNote::kFileName, Edit2->text(), Label4->text(),
+    if (!PaymentNote::write(folder + PaymentNote::kFileName, Edit2->text(), changeText(),
                             settings.receiptFooter1(), &error)) {
         m_context.messages->error(error);
         return;
@@ -349,11 +364,12 @@ void Tfrm_xjshouk::confirm() {
         m_context.messages->warn(kNoAccount, kSettlementTitle);
         return;
     }
-    const auto covered = SettlementAmounts::covers(Edit1->text(), Edit2->text());
-    if (covered && !*covered) {
+    const std::optional<double> amount = paid();
+    const bool covered = amount && SettlementAmounts::covers(m_inputs.due, *amount);
+    if (amount && !covered) {
         m_context.messages->show(kPaidTooLittle);
     }
-    if (!covered.value_or(false) || !book()) {
+    if (!covered || !book(*amount)) {
         return;
     }
     if (printReceipt &&
@@ -369,9 +385,10 @@ void Tfrm_xjshouk::confirm() {
 
 // The whole sale is completed or nothing of it is: a refused booking leaves SettledFlag 0 and
 // tells the cashier why.
-bool Tfrm_xjshouk::book() {
+bool Tfrm_xjshouk::book(double amountPaid) {
     SettlementRequest request;
-    request.dueText = Edit1->text();
+    request.due = m_inputs.due;
+    request.paid = amountPaid;
     request.paidText = Edit2->text();
     request.account = ComboBox1->text();
     request.cardPayment = CheckBox1->isChecked();
@@ -379,18 +396,15 @@ bool Tfrm_xjshouk::book() {
     SettlementBooked booked;
     try {
         booked = m_book(request);
-    } catch (const DbError& e) {
-        m_context.messages->error(kBookingRefused.arg(e.message()));
-        return false;
-    } catch (const SaleDocumentError& e) {
+    } catch (const CoreError& e) {
         m_context.messages->error(kBookingRefused.arg(e.message()));
         return false;
     }
     SettledFlag = 1;
     ReceiptCode = booked.receiptCode;
     PayDestination = booked.payDestination;
-    PaidText = Edit2->text().trimmed();
-    ChangeText = Label4->text().trimmed();
+    m_outcome = {ReceiptCode, PayDestination, amountPaid, Edit2->text().trimmed(),
+                 SettlementAmounts::change(m_inputs.due, amountPaid)};
     return true;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "documents/settlementcard.h"
 #include "documents/settlementinputs.h"
 #include "documents/settlementrequest.h"
+#include "saledocument/settlementoutcome.h"
 
 #include <QDialog>
 #include <QString>
@@ -18,9 +20,10 @@ struct AppContext;
 // "收银对话框": the cash settlement of a saved sale. The cashier types what the customer pays
 // (or lets a member card pay the amount due) and confirms: the payment note is written, `book`
 // completes the sale, and only then is the receipt printed and the drawer opened as posset.ini
-// asks. A booked settlement sets SettledFlag, ReceiptCode, PayDestination, PaidText and
-// ChangeText and accepts the dialog; anything else leaves SettledFlag 0 for the checkout to
-// read after exec().
+// asks. A booked settlement sets SettledFlag, ReceiptCode and PayDestination (and the outcome
+// with what was paid and given back) and accepts the dialog; anything else leaves SettledFlag
+// 0 for the checkout to read after exec(). The amounts go to the booking as numbers: the due
+// amount as the checkout gave it, the paid one as read from what the cashier typed.
 class Tfrm_xjshouk : public QDialog {
     Q_OBJECT
 
@@ -36,9 +39,8 @@ public:
     int SettledFlag = 0;
     QString ReceiptCode;
     QString PayDestination;
-    // What the customer paid and got back, as the dialog showed them when the sale was booked.
-    QString PaidText;
-    QString ChangeText;
+    // The booked settlement: what the customer paid and got back.
+    SettlementOutcome outcome() const;
     // The document being settled, as the checkout gave it.
     const QString SettlementDocNo;
 
@@ -68,7 +70,9 @@ private:
 
     bool payByCard();
     void confirm();
-    bool book();
+    bool book(double amountPaid);
+    std::optional<double> paid() const;
+    QString changeText() const;
     void showMember(const QString& name, const QString& balance, const QString& phone);
     void sendToDisplay(const QString& value, const QString& mode);
     QString accountSetFolder() const;
@@ -76,6 +80,9 @@ private:
     AppContext& m_context;
     SettlementInputs m_inputs;
     Book m_book;
+    // The card of the card box, as last looked up.
+    std::optional<SettlementCard> m_card;
+    SettlementOutcome m_outcome;
 
     QLabel* Edit1 = nullptr;
     QLineEdit* Edit2 = nullptr;

@@ -4,13 +4,13 @@
 #include "common/productsearch.h"
 #include "data/dberror.h"
 #include "data/tdata.h"
-#include "documents/salelines.h"
 #include "platform/appcontext.h"
 #include "platform/messages.h"
 #include "sale/pickimport.h"
 #include "sale/salegridcontroller.h"
 #include "sale/salescreenactions.h"
 #include "saledocument/saledocument.h"
+#include "salemodel/salelines.h"
 #include "ui/catalogue/tfrm_spzl.h"
 
 #include <QApplication>
@@ -187,19 +187,18 @@ void ProductChooser::search() {
 // ---------------------------------------------------------------------------------------------
 // Picking and ticking
 
-void ProductChooser::PickProductToLine() {
+void ProductChooser::PickProductToLine(bool enter) {
     hide();
     const QModelIndex highlighted = DBGrid2->currentIndex();
     std::optional<QString> code;
     if (highlighted.isValid()) {
         code = m_model.field(highlighted.row(), productfield::Code).toString();
     }
-    grid().PickProductToLine(code);
+    grid().PickProductToLine(code, enter);
 }
 
 void ProductChooser::pickAndEnter() {
-    PickProductToLine();
-    m_actions.queueGridEnters(1);
+    PickProductToLine(true);
 }
 
 void ProductChooser::DBGrid2CellClick(const QModelIndex& index) {

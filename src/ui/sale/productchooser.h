@@ -41,8 +41,9 @@ public:
     void BitBtn2Click();
     // The search box's button: the search, or every product on sale for an empty box.
     void BitBtn3Click();
-    // Puts the highlighted product on the current line.
-    void PickProductToLine();
+    // Puts the highlighted product on the current line; with `enter`, Enter in the code column
+    // follows as the cashier's would (the picked line is filled and the unit asked for).
+    void PickProductToLine(bool enter = false);
     // "<<导入商品": the ticked products become lines.
     void Button5Click();
     // "查看商品": the catalogue in import mode, then the import of what was ticked there.

@@ -1,7 +1,7 @@
 #include "ui/sale/salegridview.h"
 
-#include "documents/salelines.h"
 #include "sale/salegridcontroller.h"
+#include "salemodel/salelines.h"
 #include "ui/platform/screenscale.h"
 #include "ui/sale/salegriddelegate.h"
 #include "ui/sale/steadyscrollbar.h"
@@ -20,13 +20,6 @@
 #include <algorithm>
 
 namespace {
-
-// An Enter key a scan queued: the grid handles it without first delivering the others.
-class QueuedEnter : public QKeyEvent {
-public:
-    QueuedEnter()
-        : QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")) {}
-};
 
 bool isLineCell(const QModelIndex& index) {
     return index.isValid() && index.row() >= 1 && index.column() >= 1;
@@ -81,16 +74,6 @@ void SaleGridView::setScale(double scale) {
     // row numbers, and the grid scrolls sideways.
     horizontalHeader()->setMinimumSectionSize(screenscale::scaled(25, scale));
     placeFollowers();
-}
-
-void SaleGridView::queueEnters(int count) {
-    for (int i = 0; i < count; ++i) {
-        QCoreApplication::postEvent(this, new QueuedEnter);
-    }
-}
-
-void SaleGridView::deliverQueuedEnters() {
-    QCoreApplication::sendPostedEvents(this, QEvent::KeyPress);
 }
 
 void SaleGridView::setRowFollowers(QWidget* unitPrompt, QWidget* searchButton) {
@@ -203,9 +186,6 @@ void SaleGridView::placeFollowers() {
 }
 
 void SaleGridView::keyPressEvent(QKeyEvent* event) {
-    if (!dynamic_cast<QueuedEnter*>(event)) {
-        deliverQueuedEnters();
-    }
     event->accept();
     const int key = event->key();
     if (m_controller.keyDown(key, event->modifiers())) {
@@ -239,7 +219,6 @@ void SaleGridView::movePage(int direction) {
 
 void SaleGridView::inputMethodEvent(QInputMethodEvent* event) {
     // Chinese typed through an input method arrives committed, not as keys.
-    deliverQueuedEnters();
     typeText(event->commitString());
     event->accept();
 }
@@ -252,7 +231,6 @@ void SaleGridView::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void SaleGridView::mousePressEvent(QMouseEvent* event) {
-    deliverQueuedEnters();
     setFocus(Qt::MouseFocusReason);
     const QModelIndex index = indexAt(event->position().toPoint());
     if (isLineCell(index)) {

@@ -7,8 +7,7 @@ class SaleLines;
 
 // grid1, the line grid. Shows the sale lines (row 0 as the column headers, column 0 the row
 // numbers) and the controller's current cell in blue; hands every key and click to the
-// controller and runs no rule of its own. A scan's Enter keys are posted to it and handled
-// after the scan, in order; keys that reach it directly are handled after those still queued.
+// controller and runs no rule of its own.
 class SaleGridView : public QTableView {
     Q_OBJECT
 
@@ -21,11 +20,6 @@ public:
     // lower than the font; the name column takes the width the others leave.
     void setScale(double scale);
 
-    // Posts Enter keys to the grid, delivered after the current handler has returned.
-    void queueEnters(int count);
-    // Delivers the queued Enter keys now: the code box calls it before any key of its own, so
-    // a scan typed before they were delivered is handled after them.
-    void deliverQueuedEnters();
     // Widgets over the grid that follow the current row: the unit prompt 16 pixels below the
     // row's top, the search button at its top.
     void setRowFollowers(QWidget* unitPrompt, QWidget* searchButton);

@@ -7,6 +7,7 @@
 #include "operators/rights.h"
 #include "platform/appcontext.h"
 #include "platform/messages.h"
+#include "platform/numbers.h"
 #include "platform/program.h"
 #include "sale/quantitybox.h"
 #include "sale/salescreenstart.h"
@@ -404,7 +405,6 @@ void Tfrm_sell_pos::TxminputKeyPress() {
         if (!next) {
             break;
         }
-        grid1->deliverQueuedEnters();
         text = *next;
     }
     Txminput->insert(m_scanTypeAhead->kept().takeRest());
@@ -436,7 +436,6 @@ bool Tfrm_sell_pos::eventFilter(QObject* watched, QEvent* event) {
     if (type == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (watched == Txminput) {
-            grid1->deliverQueuedEnters();
             if (isEnterKey(key)) {
                 TxminputKeyPress();
                 return true;
@@ -602,7 +601,7 @@ void Tfrm_sell_pos::showMember() {
     }
     Edit3->setText(member.name);
     Edit4->setText(member.level);
-    Edit14->setText(member.discount);
+    Edit14->setText(member.discount ? num::fixed(*member.discount, 2) : QString());
     m_showingMember = false;
 }
 
@@ -634,16 +633,12 @@ void Tfrm_sell_pos::showGrandTotal(const QString& text) {
     txtedit->setText(text);
 }
 
-std::optional<QString> Tfrm_sell_pos::memberDiscountFactor() const {
+std::optional<double> Tfrm_sell_pos::memberDiscountFactor() const {
     return m_document.member().discountFactor();
 }
 
 bool Tfrm_sell_pos::mayEditPrices() {
     return CheckRight(businessDb(m_context), OperatorNo, rights::kSalespersonDetail);
-}
-
-void Tfrm_sell_pos::queueGridEnters(int count) {
-    grid1->queueEnters(count);
 }
 
 void Tfrm_sell_pos::showUnitPrompt(const QString& text) {
@@ -703,8 +698,7 @@ std::optional<SettlementOutcome> Tfrm_sell_pos::runSettlementDialog(const Settle
     if (dialog.SettledFlag != 1) {
         return std::nullopt;
     }
-    return SettlementOutcome{dialog.ReceiptCode, dialog.PayDestination, dialog.PaidText,
-                             dialog.ChangeText};
+    return dialog.outcome();
 }
 
 std::optional<QString> Tfrm_sell_pos::chooseHeldOrder(const QString& operatorName) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "devices/customerdisplay.h"
-#include "documents/salelines.h"
 #include "operators/signontarget.h"
 #include "sale/codeentry.h"
 #include "sale/functionkeys.h"
@@ -126,9 +125,8 @@ private:
     void focusQuantityBox() override;
     void focusGrid() override;
     void showGrandTotal(const QString& text) override;
-    std::optional<QString> memberDiscountFactor() const override;
+    std::optional<double> memberDiscountFactor() const override;
     bool mayEditPrices() override;
-    void queueGridEnters(int count) override;
     void showUnitPrompt(const QString& text) override;
     void hideUnitPrompt() override;
     void setSearchButtonVisible(bool visible) override;

@@ -1,4 +1,5 @@
 #include "ui/accountsets/tztao_frm.h"
+#include "support/ui/namedchild.h"
 
 #include "accountsets/accountsets.h"
 #include "accountsets/catalogue.h"
@@ -44,9 +45,7 @@ void typeChinese(QWidget* box, const QString& text) {
 
 template <typename T>
 T* child(QWidget* parent, const char* name) {
-    T* found = parent->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_TRUE(found) << name;
-    return found;
+    return namedChild<T>(parent, name);
 }
 
 class TztaoFrmTest : public ::testing::Test {

@@ -5,6 +5,7 @@
 #include "data/tdata.h"
 #include "support/engines.h"
 #include "support/programfolderfixture.h"
+#include "support/ui/namedchild.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -51,9 +52,7 @@ protected:
 
     template <typename T>
     T* control(const char* name) const {
-        T* found = form->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
+        return namedChild<T>(form.get(), name);
     }
     QTableView* grid() const { return control<QTableView>("DBGrid1"); }
     QTreeWidget* tree() const { return control<QTreeWidget>("TreeView1"); }

@@ -1,4 +1,5 @@
 #include "ui/documents/tfrm_xjshouk.h"
+#include "support/ui/namedchild.h"
 
 #include "data/database.h"
 #include "data/dberror.h"
@@ -11,15 +12,16 @@
 #include "documents/productrecord.h"
 #include "documents/receiptfile.h"
 #include "documents/saledocumenterror.h"
-#include "documents/saledocumentheader.h"
 #include "documents/saledocumentwriter.h"
-#include "documents/salelines.h"
 #include "platform/gbk.h"
 #include "platform/numbers.h"
 #include "platform/profilefile.h"
+#include "salemodel/salelines.h"
+#include "salemodel/salerecord.h"
 #include "settings/possettings.h"
 #include "support/programfolderfixture.h"
 #include "support/pseudoterminal.h"
+#include "support/salelinecells.h"
 #include "support/ui/layoutchecks.h"
 
 #include <QApplication>
@@ -71,7 +73,7 @@ QByteArray frames(const QByteArray& value, char mode) {
 
 QString describe(const SettlementRequest& r) {
     return QStringLiteral("due %1 paid %2 into %3 card %4 %5")
-        .arg(r.dueText, r.paidText, r.account, r.cardPayment ? "yes" : "no", r.cardNo);
+        .arg(num::general(r.due), r.paidText, r.account, r.cardPayment ? "yes" : "no", r.cardNo);
 }
 
 QByteArray fileBytes(const QString& path) {
@@ -104,7 +106,7 @@ public:
 
     SettlementInputs inputs(const QString& due = QStringLiteral("25")) {
         SettlementInputs in;
-        in.dueText = due;
+        in.due = num::parse(due).value();
         in.SettlementDocNo = kNumber;
         in.account = QStringLiteral("现金");
         in.displayEnabled = true;
@@ -134,9 +136,7 @@ public:
 
     template <typename T>
     T* child(const char* name) {
-        T* found = dialog->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
+        return namedChild<T>(dialog.get(), name);
     }
     QLineEdit* paidBox() { return child<QLineEdit>("Edit2"); }
     QLabel* changeLabel() { return child<QLabel>("Label4"); }
@@ -435,9 +435,8 @@ TEST_F(Tfrm_xjshoukTest, PrintedReceiptHoldsTheBodyAndThePaymentNote) {
     heading.operatorNo = QStringLiteral("7");
     heading.number = kNumber;
     ASSERT_TRUE(body.begin(heading));
-    body.item(QStringLiteral("面包"), QStringLiteral("个"), QStringLiteral("5"),
-              QStringLiteral("5.00"), QStringLiteral("25.00"));
-    body.end(QStringLiteral("25"), QStringLiteral("0"));
+    body.item(QStringLiteral("面包"), QStringLiteral("个"), 5, 5, 25);
+    body.end(25, std::nullopt);
     rig.setting(posset::kPrintReceipt, QStringLiteral("1"));
     rig.setting(posset::kFooter1, QStringLiteral("谢谢惠顾"));
 
@@ -531,7 +530,7 @@ TEST_F(Tfrm_xjshoukTest, ARefusedBookingSaysWhyAndPrintsAndOpensNothing) {
     rig.setting(posset::kOpenDrawer, QStringLiteral("1"));
     ReceiptFile body(rig.accountSetFile(ReceiptFile::kFileName));
     ASSERT_TRUE(body.begin(ReceiptHeading{}));
-    body.end(QStringLiteral("25"), QStringLiteral("0"));
+    body.end(25, std::nullopt);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reason.toStdString());
         rig.requests.clear();
@@ -608,28 +607,22 @@ TEST_P(Tfrm_xjshoukEngineTest, CheckoutCompletesTheSavedSale) {
     for (const Case& c : cases) {
         db.exec(QStringLiteral("delete from 销售主"));
         db.exec(QStringLiteral("delete from 销售子"));
-        SaleDocumentHeader header;
-        header.number = kNumber;
-        header.totalText = QStringLiteral("25");
-        header.date = QStringLiteral("2024-01-05");
-        header.time = QStringLiteral("14:30:25");
-        header.posWarehouse = QStringLiteral("门店仓库");
-        SaleLines lines;
-        const QStringList line = {"P02", "个", "5", "1", "5.00", "25.00", "面包", ""};
-        for (int column = SaleLines::Code; column <= SaleLines::Remark; ++column) {
-            lines.setCell(1, column, line.value(column - SaleLines::Code));
-        }
+        SaleRecord sale;
+        sale.header.number = kNumber;
+        sale.total = 25;
+        sale.header.started = QDateTime(QDate(2024, 1, 5), QTime(14, 30, 25));
+        sale.till.posWarehouse = QStringLiteral("门店仓库");
+        sale.lines = {lineFromCells({"P02", "个", "5", "1", "5.00", "25.00", "面包", ""})};
         DocumentStation documents;
         documents.accountSetFolder = rig->folder.demoFolder();
         const QDateTime now(QDate(2024, 1, 5), QTime(14, 31, 0));
-        SaleDocumentWriter(db, documents).SaveSaleDocument(header, lines, now);
+        SaleDocumentWriter(db, documents).SaveSaleDocument(sale, now);
 
         SettlementInputs in = rig->inputs();
         in.account = c.account;
         in.cardNo = QStringLiteral("8001");
         rig->open(in, [&](const SettlementRequest& request) {
-            return CompletedSale(db, QStringLiteral("yyyy-MM-dd"))
-                .complete(header, lines, request, now);
+            return CompletedSale(db, QStringLiteral("yyyy-MM-dd")).complete(sale, request, now);
         });
         rig->cardPayment()->click();
         rig->clickConfirm();

@@ -1,4 +1,5 @@
 #include "ui/operators/tchange_option_frm.h"
+#include "support/ui/namedchild.h"
 
 #include "data/database.h"
 #include "data/tdata.h"
@@ -64,9 +65,7 @@ protected:
 
     template <typename T>
     T* child(const char* name) const {
-        T* found = form->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
+        return namedChild<T>(form.get(), name);
     }
     QString label(const char* name) const { return child<QLabel>(name)->text(); }
     QLineEdit* cashBox() const { return child<QLineEdit>("Edit1"); }

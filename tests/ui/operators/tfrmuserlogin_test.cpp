@@ -1,4 +1,5 @@
 #include "ui/operators/tfrmuserlogin.h"
+#include "support/ui/namedchild.h"
 
 #include "operators/signontarget.h"
 #include "support/programfolderfixture.h"
@@ -66,9 +67,7 @@ protected:
 
     template <typename T>
     T* child(const char* name) {
-        T* found = form->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
+        return namedChild<T>(form.get(), name);
     }
 
     QComboBox* numberBox() { return child<QComboBox>("ComboBox1"); }

@@ -6,6 +6,7 @@
 #include "platform/gbk.h"
 #include "saledocument/documentshop.h"
 #include "support/engines.h"
+#include "support/ui/namedchild.h"
 #include "ui/documents/tfrm_get_dang.h"
 #include "ui/documents/tfrm_xjshouk.h"
 #include "ui/sale/salescreenfixture.h"
@@ -118,9 +119,7 @@ protected:
 
     template <typename T>
     T* control(const char* name) const {
-        T* found = screen->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
+        return namedChild<T>(screen.get(), name);
     }
     QLineEdit* codeBox() const { return control<QLineEdit>("Txminput"); }
     QString total() const { return control<QLineEdit>("txtedit")->text(); }

@@ -24,7 +24,8 @@ protected:
 
 TEST_F(SaleScreenGridTest, UnitDigitsSwitchTheLineToItsPackUnits) {
     scan(QStringLiteral("6901001"));
-    EXPECT_EQ(control<QLabel>("Panel6")->text(), QStringLiteral("单位转换:按1为 件/  按2为 箱"));
+    EXPECT_EQ(screen->gridController().units().choices().prompt,
+              QStringLiteral("单位转换:按1为 件/  按2为 箱"));
     const struct {
         Qt::Key key;
         const char* unit;

@@ -55,7 +55,7 @@ TEST_P(SaleScreenKeysTest, DeleteFollowsTheColumnAndTheOperatorsRight) {
 
     // Delete in the code column blanks the line; the next scan counts it out of the total.
     press(Qt::Key_Delete);
-    EXPECT_EQ(lines()[0], (QStringList{"", "", "0.00", "1.00", "0.00", "0.00", "", "0.00"}));
+    EXPECT_EQ(lines()[0], (QStringList{"", "", "0", "1.00", "0.00", "0.00", "", ""}));
     scan(QStringLiteral("6900002"));
     EXPECT_EQ(total(), QStringLiteral("11"));
 }

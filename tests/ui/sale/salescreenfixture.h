@@ -3,6 +3,7 @@
 #include "sale/saletestdata.h"
 #include "support/programfolderfixture.h"
 #include "support/pseudoterminal.h"
+#include "support/ui/namedchild.h"
 #include "ui/operators/tfrmuserlogin.h"
 #include "ui/sale/tfrm_sell_pos.h"
 
@@ -75,9 +76,7 @@ protected:
 
     template <typename T>
     T* control(const char* name) const {
-        T* found = screen->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
+        return namedChild<T>(screen.get(), name);
     }
     QLineEdit* codeBox() const { return control<QLineEdit>("Txminput"); }
     QLineEdit* quantityBox() const { return control<QLineEdit>("Edit7"); }

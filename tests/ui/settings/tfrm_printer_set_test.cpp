@@ -1,4 +1,5 @@
 #include "ui/settings/tfrm_printer_set.h"
+#include "support/ui/namedchild.h"
 
 #include "platform/gbk.h"
 #include "settings/possettings.h"
@@ -57,9 +58,7 @@ protected:
 
     template <typename T>
     T* child(const char* name) const {
-        T* found = form->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
+        return namedChild<T>(form.get(), name);
     }
     bool checked(const char* name) const { return child<QAbstractButton>(name)->isChecked(); }
     QComboBox* list(const char* name) const { return child<QComboBox>(name); }

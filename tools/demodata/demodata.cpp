@@ -1,4 +1,4 @@
-#include "data/demodata.h"
+#include "demodata/demodata.h"
 
 #include "data/database.h"
 #include "data/dberror.h"
@@ -494,7 +494,7 @@ DemoData::DemoData(Database& db, const DemoOptions& options, Progress progress)
     : m_db(db), m_options(options), m_progress(std::move(progress)), m_random(options.seed) {}
 
 void DemoData::report(const QString& what, int done, int total) const {
-    constexpr int kStep = 10000;
+    constexpr int kStep = 1000;
     if (m_progress && (done % kStep == 0 || done == total)) {
         m_progress(what, done, total);
     }

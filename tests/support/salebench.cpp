@@ -1,13 +1,14 @@
-#include "salebench.h"
+#include "support/salebench.h"
 
 #include "data/database.h"
 #include "data/storedvalues.h"
 #include "data/tdata.h"
 #include "documents/completedsale.h"
 #include "documents/opendocuments.h"
-#include "documents/salelines.h"
+#include "platform/numbers.h"
 #include "platform/profilefile.h"
 #include "settings/possettings.h"
+#include "support/salelinecells.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -60,49 +61,53 @@ DocumentStation SaleBench::station(const ProgramFolderFixture& fixture) {
     return station;
 }
 
-SaleDocumentHeader SaleBench::newHeader() {
-    SaleDocumentHeader header;
-    header.number = kNumber;
-    header.quantityTotal = QStringLiteral("0");
-    header.totalText = QStringLiteral("0");
-    header.hiddenAmount = QStringLiteral("0");
-    header.date = QStringLiteral("2024-01-05");
-    header.time = QStringLiteral("14:30:25");
-    header.operatorName = QStringLiteral("收银员甲");
-    header.signedOnName = QStringLiteral("收银员甲");
-    header.signedOnNo = QStringLiteral("7");
-    header.posWarehouse = kWarehouse;
-    return header;
+SaleRecord SaleBench::newSale() {
+    SaleRecord sale;
+    sale.header.number = kNumber;
+    sale.header.started = QDateTime(QDate(2024, 1, 5), QTime(14, 30, 25));
+    sale.header.operatorName = QStringLiteral("收银员甲");
+    sale.till = {kWarehouse, QStringLiteral("7"), QStringLiteral("收银员甲")};
+    sale.lines = {SaleLine()};
+    return sale;
 }
 
-void SaleBench::addLine(SaleLines& lines, const QStringList& columns) {
-    const int row = lines.lastRow();
-    for (int column = SaleLines::Code; column <= SaleLines::Remark; ++column) {
-        lines.setCell(row, column, columns.value(column - SaleLines::Code));
+void SaleBench::addLine(SaleRecord& sale, const QStringList& columns) {
+    if (sale.lines.isEmpty()) {
+        sale.lines.append(SaleLine());
     }
-    lines.appendLine();
+    sale.lines.last() = lineFromCells(columns);
+    sale.lines.append(SaleLine());
 }
 
-void SaleBench::setLines(SaleLines& lines, const QList<QStringList>& rows) {
-    lines.clearLines();
+void SaleBench::setLines(SaleRecord& sale, const QList<QStringList>& rows) {
+    sale.lines = {SaleLine()};
     for (const QStringList& row : rows) {
-        addLine(lines, row);
+        addLine(sale, row);
     }
 }
 
-SaveResult SaleBench::save(SaleDocumentHeader& header, SaleLines& lines) {
-    return SaleDocumentWriter(db(), station()).SaveSaleDocument(header, lines, now());
+QStringList SaleBench::shown(const SaleRecord& sale, int row) {
+    return cellsOf(sale.lines.value(row - 1));
 }
 
-SettlementBooked SaleBench::complete(const SaleDocumentHeader& header, const SaleLines& lines,
-                                     const SettlementRequest& request) {
-    return CompletedSale(db(), station().shortDateFormat).complete(header, lines, request, now());
+SaveResult SaleBench::save(SaleRecord& sale) {
+    const SaveResult result = SaleDocumentWriter(db(), station()).SaveSaleDocument(sale, now());
+    sale.header.number = result.number;
+    for (const int row : result.leftOutRows) {
+        sale.lines[row - 1].drop();
+    }
+    return result;
 }
 
-SettlementRequest SaleBench::cash(const SaleDocumentHeader& header) {
+SettlementBooked SaleBench::complete(const SaleRecord& sale, const SettlementRequest& request) {
+    return CompletedSale(db(), station().shortDateFormat).complete(sale, request, now());
+}
+
+SettlementRequest SaleBench::cash(const SaleRecord& sale) {
     SettlementRequest request;
-    request.dueText = header.totalText;
-    request.paidText = header.totalText;
+    request.due = sale.total;
+    request.paid = sale.total;
+    request.paidText = num::general(sale.total);
     request.account = QStringLiteral("现金");
     return request;
 }

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "documents/documentstation.h"
-#include "documents/saledocumentheader.h"
 #include "documents/saledocumentwriter.h"
 #include "documents/settlementrequest.h"
+#include "salemodel/salerecord.h"
+#include "support/engines.h"
 #include "support/programfolderfixture.h"
 
 #include <QDateTime>
@@ -12,8 +13,9 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <memory>
+
 class Database;
-class SaleLines;
 
 // An account set with a small shop in it, for the document tests: products in base and pack
 // units, a retired product, stock in the front desk's warehouse table, 库存 and 库存2, a member
@@ -34,21 +36,25 @@ public:
     // The shop's rows, for a fixture of one's own.
     static QString shopSql();
     static DocumentStation station(const ProgramFolderFixture& fixture);
-    // A fresh document as the screen starts it: number kNumber, operator 收银员甲 (number 7).
-    static SaleDocumentHeader newHeader();
+    // A fresh document as the screen starts it: number kNumber, started 2024-01-05 14:30:25,
+    // operator 收银员甲 (number 7) at the front desk's warehouse, no lines, total 0.
+    static SaleRecord newSale();
 
     Database& db() { return *m_db; }
     DocumentStation station() const { return station(fixture); }
-    // Fills the grid's last (empty) line with columns 1 to 8 and opens a new empty line.
-    static void addLine(SaleLines& lines, const QStringList& columns);
-    // A grid of lines, each as columns 1 to 8, with the empty input line at the end.
-    static void setLines(SaleLines& lines, const QList<QStringList>& rows);
+    // Fills the sale's last (empty) line with columns 1 to 8 and opens a new empty line.
+    static void addLine(SaleRecord& sale, const QStringList& columns);
+    // The sale's lines, each as columns 1 to 8, with the empty input line at the end.
+    static void setLines(SaleRecord& sale, const QList<QStringList>& rows);
+    // The texts line `row` of the sale shows in columns 1 to 8.
+    static QStringList shown(const SaleRecord& sale, int row);
 
-    SaveResult save(SaleDocumentHeader& header, SaleLines& lines);
-    SettlementBooked complete(const SaleDocumentHeader& header, const SaleLines& lines,
-                              const SettlementRequest& request);
+    // Saves the sale; as on the screen, it then carries the number it is stored under and the
+    // lines the save left out are marked dropped.
+    SaveResult save(SaleRecord& sale);
+    SettlementBooked complete(const SaleRecord& sale, const SettlementRequest& request);
     // A cash settlement of the whole total into 现金.
-    static SettlementRequest cash(const SaleDocumentHeader& header);
+    static SettlementRequest cash(const SaleRecord& sale);
 
     // Every row of a query, each value as the screen would show it (dates yyyy-MM-dd,
     // numbers in their shortest form, NULL as "").
@@ -64,4 +70,18 @@ public:
 
 private:
     Database* m_db = nullptr;
+};
+
+// A document test on one engine over the sale bench's shop.
+class SaleBenchTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        bench = std::make_unique<SaleBench>(engine());
+    }
+
+    std::unique_ptr<SaleBench> bench;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sale/memberstate.h"
+#include "salemodel/memberstate.h"
 
 #include <QDateTime>
 #include <QString>
