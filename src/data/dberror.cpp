@@ -3,8 +3,10 @@
 DbError::DbError(const QString& engineText, Kind kind)
     : CoreError(messageFor(kind, engineText)), m_kind(kind), m_engineText(engineText) {}
 
+// A full disk, a refused password and a missing database are the server's state, not the
+// operation's: it may well succeed once they are put right.
 bool DbError::mayRetry() const {
-    return m_kind == Kind::Busy || m_kind == Kind::Conflict || m_kind == Kind::ConnectionLost;
+    return m_kind != Kind::Refused && m_kind != Kind::CommitUnknown;
 }
 
 QString DbError::messageFor(Kind kind, const QString& engineText) {

@@ -25,7 +25,8 @@ public:
 
     Kind kind() const { return m_kind; }
     const QString& engineText() const { return m_engineText; }
-    // The database is as it was before the operation, and trying it again may succeed.
+    // The database is as it was before the operation, and trying it again (at once, or once the
+    // server or its disk is put right) may succeed.
     bool mayRetry() const;
 
     static QString messageFor(Kind kind, const QString& engineText);
