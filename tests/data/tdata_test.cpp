@@ -122,7 +122,9 @@ TEST(TdataServer, AFailedOpenSaysWhyTheServerRefused) {
          "找不到账套的数据库"},
         {nullptr, nullptr, DbError::Kind::PasswordRefused, "拒绝了本机设置的数据库用户名或密码"},
     };
-    for (const char* client : {"libpq", "odbc"}) {
+    // The libpq road: unixODBC keeps a data source file it has read for the rest of the
+    // process, so the ODBC road's texts are told apart in failuretexts_test.cpp instead.
+    for (const char* client : {"libpq"}) {
         for (const auto& c : cases) {
             ProgramFolderFixture fixture(Engine::Postgres);
             fixture.context().station.databaseClient = QString::fromLatin1(client);
