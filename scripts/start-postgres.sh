@@ -43,7 +43,7 @@ echo "$password" >"$pwfile"
 [ "$(id -u)" -eq 0 ] && chown postgres "$pwfile"
 
 as_owner "'$bin/initdb' -D '$root/data' -U postgres --pwfile='$pwfile' \
-    --auth-local=trust --auth-host=scram-sha-256 -E UTF8 --locale=C.UTF-8" >/dev/null
+    --auth-local=trust --auth-host=scram-sha-256 -E UTF8 --locale=C.UTF-8 --no-sync" >/dev/null
 rm -f "$pwfile"
 start_server() {
     as_owner "'$bin/pg_ctl' -D '$root/data' -w -l '$root/server.log' \

@@ -97,9 +97,13 @@ bool AccountSets::open(int index) {
         return false;
     }
     QString error;
-    m_data = Tdata::create(m_source, m_context.station, &error);
+    DbError::Kind why = DbError::Kind::Refused;
+    m_data = Tdata::create(m_source, m_context.station, &error, &why);
     if (!m_data) {
-        m_context.messages->error(QStringLiteral("数据库出错!"));
+        // Why, when it is one the cashier can act on; the engine's text is in the log.
+        const QString reason = DbError::openFailureReason(why);
+        m_context.messages->error(QStringLiteral("数据库出错!") +
+                                  (reason.isEmpty() ? QString() : QLatin1Char('\n') + reason));
         return false;
     }
     m_data->setAccountSetFolder(folder);

@@ -1,7 +1,10 @@
 #include "data/database.h"
 
+#include "data/connectionwatch.h"
 #include "data/dberror.h"
+#include "data/odbcconnectstring.h"
 #include "data/rowbatches.h"
+#include "data/sockets.h"
 #include "data/tablerow.h"
 #include "platform/eventlog.h"
 #include "platform/numbers.h"
@@ -13,6 +16,8 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QUrl>
+
+#include <libpq-fe.h>
 
 #include <algorithm>
 
@@ -28,6 +33,13 @@ Database::StatementHook statementHook = nullptr;
 // Enough for every text a sale sends; a till that somehow sends more starts afresh.
 constexpr int kMaxPrepared = 128;
 
+// How long a call may wait before the watch asks whether the server still answers, and how
+// long the server has to answer that question.
+constexpr std::chrono::milliseconds kCallPatience{1000};
+constexpr std::chrono::milliseconds kServerProbeBudget{500};
+// How long a server that does not answer may cost a reconnect before libpq is asked to connect.
+constexpr std::chrono::milliseconds kReconnectProbeBudget{1000};
+
 QString savepointName(int depth) {
     return QStringLiteral("fd_level_%1").arg(depth);
 }
@@ -40,10 +52,17 @@ QString sqliteUri(const QString& file, bool mayCreate) {
     return uri + (mayCreate ? QStringLiteral("?mode=rwc") : QStringLiteral("?mode=rw"));
 }
 
+void setKind(DbError::Kind* kind, DbError::Kind value) {
+    if (kind) {
+        *kind = value;
+    }
+}
+
 std::unique_ptr<Database> openSqliteFile(const QString& file, bool mayCreate, QString* error,
-                                         auto finish) {
+                                         DbError::Kind* kind, auto finish) {
     if (!mayCreate && !QFileInfo(file).isFile()) {
         *error = QStringLiteral("database file not found: %1").arg(file);
+        setKind(kind, DbError::Kind::DatabaseMissing);
         eventlog::error(QStringLiteral("database"), *error);
         return nullptr;
     }
@@ -76,10 +95,12 @@ Database::~Database() {
 }
 
 std::unique_ptr<Database> Database::finishOpen(QSqlDatabase db, SqlDialect::Engine engine,
-                                               QString* error) {
+                                               QString* error, DbError::Kind* kind) {
     const QString name = db.connectionName();
-    if (!db.open()) {
-        *error = db.lastError().text();
+    if (!db.open() || !db.isOpen()) {
+        const QSqlError failure = db.lastError();
+        *error = failure.text();
+        setKind(kind, SqlDialect::forEngine(engine)->failureKind(failure));
         eventlog::error(QStringLiteral("database"), QStringLiteral("cannot open: ") + *error);
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
@@ -89,34 +110,58 @@ std::unique_ptr<Database> Database::finishOpen(QSqlDatabase db, SqlDialect::Engi
     try {
         result->addSessionSetup(result->dialect().connectionSetup());
     } catch (const DbError& e) {
-        *error = e.message();
+        *error = e.engineText();
+        setKind(kind, e.kind());
         return nullptr;
     }
     return result;
 }
 
-std::unique_ptr<Database> Database::openSqlite(const QString& file, QString* error) {
-    return openSqliteFile(file, false, error, [error](QSqlDatabase db) {
-        return finishOpen(db, SqlDialect::Engine::Sqlite, error);
+std::unique_ptr<Database> Database::openSqlite(const QString& file, QString* error,
+                                               DbError::Kind* kind) {
+    return openSqliteFile(file, false, error, kind, [error, kind](QSqlDatabase db) {
+        return finishOpen(db, SqlDialect::Engine::Sqlite, error, kind);
     });
 }
 
 std::unique_ptr<Database> Database::createSqlite(const QString& file, QString* error) {
-    return openSqliteFile(file, true, error, [error](QSqlDatabase db) {
-        return finishOpen(db, SqlDialect::Engine::Sqlite, error);
+    return openSqliteFile(file, true, error, nullptr, [error](QSqlDatabase db) {
+        return finishOpen(db, SqlDialect::Engine::Sqlite, error, nullptr);
     });
 }
 
+// Qt's ODBC driver would append the user and password as they are, so that a ";" in a password
+// starts a pair of its own (another server, another password): they go into the string braced.
 std::unique_ptr<Database> Database::openOdbc(const QString& connectString, const QString& user,
-                                             const QString& password, QString* error) {
+                                             const QString& password, QString* error,
+                                             DbError::Kind* kind) {
+    const std::optional<QString> full = odbcconnect::withAttributes(
+        connectString, user, password,
+        {QStringLiteral("pqopt=") + libpqOptions().join(QLatin1Char(' '))});
+    const std::optional<QString> forQt = full ? odbcconnect::forQtDriver(*full) : std::nullopt;
+    if (!forQt) {
+        *error = QStringLiteral(
+            "the database user or password cannot be passed to the ODBC "
+            "driver unchanged (a user name with \";\" or a leading \"{\", "
+            "or \".dsn\" in either)");
+        setKind(kind, DbError::Kind::Refused);
+        eventlog::error(QStringLiteral("database"), QStringLiteral("cannot open: ") + *error);
+        return nullptr;
+    }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), nextConnectionName());
-    db.setDatabaseName(connectString);
-    db.setUserName(user);
-    db.setPassword(password);
-    return finishOpen(db, SqlDialect::Engine::Postgres, error);
+    db.setDatabaseName(*forQt);
+    const QSet<int> socketsBefore = sockets::open();
+    auto result = finishOpen(db, SqlDialect::Engine::Postgres, error, kind);
+    if (result) {
+        result->m_findSocketAmongNew = true;
+        result->m_watch = std::make_unique<ConnectionWatch>(kCallPatience, kServerProbeBudget);
+        result->watchSocket(socketsBefore);
+    }
+    return result;
 }
 
-std::unique_ptr<Database> Database::openPostgres(const PostgresServer& server, QString* error) {
+std::unique_ptr<Database> Database::openPostgres(const PostgresServer& server, QString* error,
+                                                 DbError::Kind* kind) {
     // Only libpq's own modes: the value goes into the connection's options.
     static const QStringList sslModes = {
         QStringLiteral("disable"), QStringLiteral("allow"),     QStringLiteral("prefer"),
@@ -124,6 +169,7 @@ std::unique_ptr<Database> Database::openPostgres(const PostgresServer& server, Q
     const QString sslMode = server.sslMode.trimmed().toLower();
     if (!sslMode.isEmpty() && !sslModes.contains(sslMode)) {
         *error = QStringLiteral("unknown SSLmode: %1").arg(server.sslMode);
+        setKind(kind, DbError::Kind::Refused);
         eventlog::error(QStringLiteral("database"), QStringLiteral("cannot open: ") + *error);
         return nullptr;
     }
@@ -133,14 +179,18 @@ std::unique_ptr<Database> Database::openPostgres(const PostgresServer& server, Q
     db.setDatabaseName(server.database);
     db.setUserName(server.user);
     db.setPassword(server.password);
+    QStringList options = libpqOptions();
     if (!sslMode.isEmpty()) {
-        db.setConnectOptions(QStringLiteral("sslmode=") + sslMode);
+        options << QStringLiteral("sslmode=") + sslMode;
     }
-    auto result = finishOpen(db, SqlDialect::Engine::Postgres, error);
+    db.setConnectOptions(options.join(QLatin1Char(';')));
+    auto result = finishOpen(db, SqlDialect::Engine::Postgres, error, kind);
     if (result) {
         // Reading a forward-only result row by row, this driver can have only one result open
         // on the connection; a caller of exec() may run other statements while it iterates.
         result->m_streamedResults = false;
+        result->m_watch = std::make_unique<ConnectionWatch>(kCallPatience, kServerProbeBudget);
+        result->watchSocket({});
     }
     return result;
 }
@@ -158,12 +208,13 @@ void Database::addSessionSetup(const QStringList& statements) {
 
 template <typename Attempt>
 decltype(auto) Database::reconnecting(Attempt attempt) {
+    const ConnectionWatch::Call watched(m_watch.get());
     ensureConnected();
     const bool nothingSentYet = m_depth == 0 || (m_depth == 1 && m_sentInTransaction == 0);
     try {
         return attempt();
     } catch (const DbError& e) {
-        if (e.kind() != DbError::Kind::ConnectionLost || !nothingSentYet) {
+        if (!mayReconnectAtOnce(e, nothingSentYet)) {
             throw;
         }
     }
@@ -171,14 +222,54 @@ decltype(auto) Database::reconnecting(Attempt attempt) {
     return attempt();
 }
 
+// A connection lost before anything of the operation reached the server is made anew at once,
+// unless the server stopped answering: then a new connection would only wait as long again.
+bool Database::mayReconnectAtOnce(const DbError& e, bool nothingSentYet) const {
+    return e.kind() == DbError::Kind::ConnectionLost && nothingSentYet &&
+           !(m_watch && m_watch->cutOff());
+}
+
+bool Database::connectionOpen() const {
+    return m_db.isOpen() && !m_db.isOpenError();
+}
+
+void Database::requireOpen() {
+    if (!connectionOpen()) {
+        m_lost = true;
+        failLost(QStringLiteral("the connection to the database is closed"), QString());
+    }
+}
+
+// Qt's PostgreSQL driver hands out libpq's connection, which names its socket. The ODBC
+// driver hands out nothing that leads to it: its socket is the one TCP socket the open added.
+void Database::watchSocket(const QSet<int>& socketsBefore) {
+    if (!m_watch) {
+        return;
+    }
+    if (m_findSocketAmongNew) {
+        m_watch->setSocket(sockets::theNewTcpSocket(socketsBefore));
+        return;
+    }
+    // The driver's handle is a PGconn*, registered under the name of the struct behind it.
+    const QVariant handle = m_db.driver()->handle();
+    const bool isLibpq = handle.isValid() && (qstrcmp(handle.typeName(), "pg_conn*") == 0 ||
+                                              qstrcmp(handle.typeName(), "PGconn*") == 0);
+    PGconn* const connection = isLibpq ? *static_cast<PGconn* const*>(handle.constData()) : nullptr;
+    m_watch->setSocket(connection ? PQsocket(connection) : -1);
+}
+
 // Nothing can be sent over a lost connection. Outside a transaction it is opened anew; inside
 // one the transaction is gone with it, so the operation fails whole and the next one reconnects.
+// A driver that has closed the connection by itself (libpq found it broken) counts as lost.
 void Database::ensureConnected() {
+    if (!m_lost && !connectionOpen()) {
+        m_lost = true;
+    }
     if (!m_lost) {
         return;
     }
     if (m_depth > 0) {
-        throw DbError(QStringLiteral("connection lost"), DbError::Kind::ConnectionLost);
+        failLost(QStringLiteral("connection lost"), QString());
     }
     reconnect();
 }
@@ -186,10 +277,28 @@ void Database::ensureConnected() {
 void Database::reconnect() {
     forgetPrepared();
     m_db.close();
-    if (!m_db.open()) {
+    // libpq waits at least two seconds for a server that holds its packets; asking first
+    // takes at most the probe's budget.
+    if (m_watch && !m_watch->serverAnswers(kReconnectProbeBudget)) {
         m_lost = true;
-        throw DbError(m_db.lastError().text(), DbError::Kind::ConnectionLost);
+        failLost(QStringLiteral("the server does not answer"), QString());
     }
+    const QSet<int> socketsBefore = m_findSocketAmongNew ? sockets::open() : QSet<int>();
+    // The driver may report an open that the server broke off halfway as a success.
+    if (!m_db.open() || !connectionOpen()) {
+        m_lost = true;
+        const QSqlError error = m_db.lastError();
+        const DbError::Kind kind = m_dialect->failureKind(error);
+        eventlog::error(QStringLiteral("database"),
+                        QStringLiteral("cannot connect again: ") + error.text());
+        // A server that turns the till away for good (the password, the database) says so;
+        // anything else is a server not reached yet, tried again by the next operation.
+        throw DbError(error.text(), kind == DbError::Kind::PasswordRefused ||
+                                            kind == DbError::Kind::DatabaseMissing
+                                        ? kind
+                                        : DbError::Kind::ConnectionLost);
+    }
+    watchSocket(socketsBefore);
     m_lost = false;
     for (const QString& statement : m_sessionSetup) {
         execPlainOnce(statement);
@@ -225,6 +334,7 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& params) {
 }
 
 int Database::write(const QString& sql, const QVariantList& params) {
+    const ConnectionWatch::Call watched(m_watch.get());
     QSqlQuery& query = runKept(sql, params);
     const int changed = query.numRowsAffected();
     query.finish();
@@ -254,24 +364,29 @@ void Database::insertRows(const QList<TableRow>& rows) {
 }
 
 std::optional<QVariant> Database::scalar(const QString& sql, const QVariantList& params) {
+    const ConnectionWatch::Call watched(m_watch.get());
     QSqlQuery& query = runKept(sql, params);
     std::optional<QVariant> value;
     if (query.next()) {
         value = query.value(0);
     }
+    checkRead(query, sql);
     // An unfinished read would hold SQLite's snapshot open while the statement waits here.
     query.finish();
     return value;
 }
 
 bool Database::exists(const QString& sql, const QVariantList& params) {
+    const ConnectionWatch::Call watched(m_watch.get());
     QSqlQuery& query = runKept(sql, params);
     const bool found = query.next();
+    checkRead(query, sql);
     query.finish();
     return found;
 }
 
 std::optional<QVariantList> Database::firstRow(const QString& sql, const QVariantList& params) {
+    const ConnectionWatch::Call watched(m_watch.get());
     QSqlQuery& query = runKept(sql, params);
     std::optional<QVariantList> row;
     if (query.next()) {
@@ -281,11 +396,13 @@ std::optional<QVariantList> Database::firstRow(const QString& sql, const QVarian
             row->append(query.value(column));
         }
     }
+    checkRead(query, sql);
     query.finish();
     return row;
 }
 
 QList<QVariantList> Database::rows(const QString& sql, const QVariantList& params) {
+    const ConnectionWatch::Call watched(m_watch.get());
     QSqlQuery& query = runKept(sql, params);
     QList<QVariantList> rows;
     while (query.next()) {
@@ -296,6 +413,7 @@ QList<QVariantList> Database::rows(const QString& sql, const QVariantList& param
         }
         rows.append(row);
     }
+    checkRead(query, sql);
     query.finish();
     return rows;
 }
@@ -379,9 +497,16 @@ void Database::execScript(const QString& script) {
 }
 
 bool Database::hasTable(const QString& name) {
+    // The driver's listing passes over its own errors: a listing that broke the connection is
+    // no answer, and the connection is opened again like for any statement.
+    const QStringList tables = reconnecting([&] {
+        QStringList listed = m_db.tables(QSql::Tables);
+        ++m_sentInTransaction;
+        requireOpen();
+        return listed;
+    });
     // Qt's PostgreSQL driver names a table outside the schema "public" with its schema.
     const QString inSchema = QLatin1Char('.') + name;
-    const QStringList tables = m_db.tables(QSql::Tables);
     return std::any_of(tables.begin(), tables.end(), [&](const QString& table) {
         return table.compare(name, Qt::CaseInsensitive) == 0 ||
                table.endsWith(inSchema, Qt::CaseInsensitive);
@@ -400,13 +525,14 @@ void Database::begin() {
         ++m_depth;
         return;
     }
+    const ConnectionWatch::Call watched(m_watch.get());
     if (m_depth == 0) {
         ensureConnected();
         m_sentInTransaction = 0;
         try {
             startTransaction();
         } catch (const DbError& e) {
-            if (e.kind() != DbError::Kind::ConnectionLost) {
+            if (!mayReconnectAtOnce(e, true)) {
                 throw;
             }
             reconnect();
@@ -418,21 +544,35 @@ void Database::begin() {
     ++m_depth;
 }
 
+// The driver's transaction calls refuse a closed connection without an error of their own, so
+// its last error would be an old one (a reconnect that failed minutes ago): a closed
+// connection is reported as lost before they are called.
 void Database::startTransaction() {
     const QString begin = m_dialect->beginTransaction();
     if (!begin.isEmpty()) {
         execPlainOnce(begin);
-    } else if (!m_db.transaction()) {
+        return;
+    }
+    requireOpen();
+    if (!m_db.transaction()) {
         fail(m_db.lastError(), QStringLiteral("BEGIN"));
     }
 }
 
 void Database::endTransaction(bool commit) {
+    const ConnectionWatch::Call watched(m_watch.get());
     const QString sql = commit ? m_dialect->commitTransaction() : m_dialect->rollbackTransaction();
     if (!sql.isEmpty()) {
         execPlainOnce(sql);
-    } else if (!(commit ? m_db.commit() : m_db.rollback())) {
-        fail(m_db.lastError(), commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+        return;
+    }
+    const QString name = commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK");
+    if (!connectionOpen()) {
+        m_lost = true;
+        failLost(QStringLiteral("the connection to the database is closed"), name);
+    }
+    if (!(commit ? m_db.commit() : m_db.rollback())) {
+        fail(m_db.lastError(), name);
     }
 }
 
@@ -452,7 +592,7 @@ void Database::commit() {
         endTransaction(true);
     } catch (const DbError& e) {
         m_depth = 1;
-        rollback();
+        undoAfterFailedCommit();
         if (e.kind() == DbError::Kind::ConnectionLost) {
             // The server may or may not have committed before the line went.
             throw DbError(e.engineText(), DbError::Kind::CommitUnknown);
@@ -460,6 +600,17 @@ void Database::commit() {
         throw;
     }
     m_depth = 0;
+}
+
+// The commit's own failure is what the cashier is told. The engine may have ended the
+// transaction already (SQLite does when the disk is full), so a rollback that fails as well is
+// only logged.
+void Database::undoAfterFailedCommit() {
+    try {
+        rollback();
+    } catch (const DbError&) {
+        m_depth = 0;
+    }
 }
 
 void Database::rollback() {
@@ -470,6 +621,9 @@ void Database::rollback() {
     // a statement prepared inside the work that was undone.
     forgetPrepared();
     --m_depth;
+    if (!m_lost && !connectionOpen()) {
+        m_lost = true;
+    }
     if (m_statementsCommitAlone || m_lost) {
         // A lost connection took its transaction with it: the server has undone it already.
         // The levels still unwind one by one, so that nothing runs outside the transaction
@@ -493,11 +647,19 @@ void Database::execPlainOnce(const QString& sql) {
     if (statementHook) {
         statementHook(sql);
     }
+    requireOpen();
     QSqlQuery query(m_db);
     if (!query.exec(sql)) {
         fail(query, sql);
     }
     ++m_sentInTransaction;
+}
+
+void Database::checkRead(const QSqlQuery& query, const QString& sql) {
+    if (query.lastError().isValid()) {
+        const auto stale = m_prepared.take(sql);
+        fail(query, sql);
+    }
 }
 
 void Database::fail(const QSqlQuery& query, const QString& sql) {
@@ -509,11 +671,21 @@ void Database::fail(const QSqlError& error, const QString& sql) {
     if (text.trimmed().isEmpty()) {
         text = QStringLiteral("statement failed");
     }
-    const DbError::Kind kind = m_dialect->failureKind(error);
-    if (kind == DbError::Kind::ConnectionLost) {
+    if (m_watch && m_watch->cutOff()) {
+        text = QStringLiteral("the server stopped answering; ") + text;
+    }
+    DbError::Kind kind = m_dialect->failureKind(error);
+    // Whatever the text says, a connection the driver has closed is gone.
+    if (kind == DbError::Kind::ConnectionLost || !connectionOpen()) {
+        kind = DbError::Kind::ConnectionLost;
         m_lost = true;
     }
     // The statement text carries no values (they are bound), so it is safe to report.
     eventlog::error(QStringLiteral("database"), text + QStringLiteral("\n") + sql.left(200));
     throw DbError(text + QStringLiteral("\n") + sql.left(200), kind);
+}
+
+void Database::failLost(const QString& why, const QString& sql) {
+    eventlog::error(QStringLiteral("database"), why + QStringLiteral("\n") + sql.left(200));
+    throw DbError(why + QStringLiteral("\n") + sql.left(200), DbError::Kind::ConnectionLost);
 }

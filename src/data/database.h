@@ -1,9 +1,11 @@
 #pragma once
 
+#include "data/dberror.h"
 #include "data/postgresserver.h"
 #include "data/sqldialect.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -13,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class ConnectionWatch;
 class QSqlRecord;
 class TableRow;
 
@@ -24,15 +27,28 @@ class TableRow;
 // A lost connection is opened again by the next operation, which first replays the session's
 // setup statements. When the loss shows on the first statement of an operation (nothing of it
 // has reached the server), the connection is made anew and the statement sent again at once.
+// A connection counts as lost when the driver says it is no longer open, whatever the error's
+// text, so that no stale error of an earlier failed reconnect is reported instead.
+//
+// The open functions leave the engine's text in `error` (and the log), and the kind of failure
+// in `kind` when given: the server not reached (ConnectionLost), the password refused, the
+// database missing, or Refused for anything else.
 class Database {
 public:
     // Opens an existing SQLite file. Never creates one: a missing file is an error.
-    static std::unique_ptr<Database> openSqlite(const QString& file, QString* error);
-    // Opens an ODBC data source (QODBC), e.g. "DSN=zcxslj".
+    static std::unique_ptr<Database> openSqlite(const QString& file, QString* error,
+                                                DbError::Kind* kind = nullptr);
+    // Opens an ODBC data source (QODBC): a data source's name ("zcxslj", "DSN=zcxslj") or a
+    // connect string ("Driver={PostgreSQL Unicode};Server=..."). The user and password are
+    // added by the ODBC rules, so no character of theirs changes what the string says; the
+    // connection's timeouts (PostgresServer::libpqOptions) are added for psqlODBC.
     static std::unique_ptr<Database> openOdbc(const QString& connectString, const QString& user,
-                                              const QString& password, QString* error);
-    // Opens a PostgreSQL server through Qt's own driver (QPSQL, on libpq).
-    static std::unique_ptr<Database> openPostgres(const PostgresServer& server, QString* error);
+                                              const QString& password, QString* error,
+                                              DbError::Kind* kind = nullptr);
+    // Opens a PostgreSQL server through Qt's own driver (QPSQL, on libpq), with the timeouts of
+    // libpqOptions() and a ConnectionWatch on every call (so does openOdbc).
+    static std::unique_ptr<Database> openPostgres(const PostgresServer& server, QString* error,
+                                                  DbError::Kind* kind = nullptr);
     // Creates (or truncates nothing of) a new SQLite file; only for tools building databases.
     static std::unique_ptr<Database> createSqlite(const QString& file, QString* error);
 
@@ -95,25 +111,37 @@ public:
 private:
     Database(QSqlDatabase db, SqlDialect::Engine engine);
     static std::unique_ptr<Database> finishOpen(QSqlDatabase db, SqlDialect::Engine engine,
-                                                QString* error);
+                                                QString* error, DbError::Kind* kind);
+    // Whether the driver still holds an open connection (Qt's PostgreSQL driver asks libpq).
+    bool connectionOpen() const;
+    // Throws ConnectionLost, marking the connection lost, when it is no longer open.
+    void requireOpen();
+    // Hands the connection's socket to the watch after every (re)connect.
+    void watchSocket(const QSet<int>& socketsBefore);
     void execPlain(const QString& sql);
     void execPlainOnce(const QString& sql);
     // Runs `attempt`; when the connection turns out lost before anything of the current
     // operation reached the server, connects anew and runs it once more.
     template <typename Attempt>
     decltype(auto) reconnecting(Attempt attempt);
+    bool mayReconnectAtOnce(const DbError& e, bool nothingSentYet) const;
     void ensureConnected();
     void reconnect();
     void startTransaction();
     void endTransaction(bool commit);
+    void undoAfterFailedCommit();
     // Runs the statement kept for `sql`, prepared on first use; the caller reads what it
     // needs and finishes it before returning, so no result of a kept statement leaves here.
     QSqlQuery& runKept(const QString& sql, const QVariantList& params);
     QSqlQuery& kept(const QString& sql, bool prepare);
     void execute(QSqlQuery& query, const QString& sql, const QVariantList& params);
     void forgetPrepared();
+    // A read that stopped on an error (the line lost between two rows) is a failure, not
+    // the end of the rows.
+    void checkRead(const QSqlQuery& query, const QString& sql);
     [[noreturn]] void fail(const QSqlQuery& query, const QString& sql);
     [[noreturn]] void fail(const QSqlError& error, const QString& sql);
+    [[noreturn]] void failLost(const QString& why, const QString& sql);
 
     QSqlDatabase m_db;
     QString m_connectionName;
@@ -137,4 +165,8 @@ private:
     // hands out queries prepared for that call alone, which a caller may iterate while the
     // same text runs again.
     QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared;
+    // On PostgreSQL: ends a call the server no longer answers. Null on SQLite.
+    std::unique_ptr<ConnectionWatch> m_watch;
+    // The ODBC road: the connection's socket is found among those its open added.
+    bool m_findSocketAmongNew = false;
 };

@@ -1,6 +1,9 @@
 #include "data/postgresdialect.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
+
+#include <optional>
 
 namespace {
 
@@ -28,6 +31,58 @@ bool mentions(const QString& text, std::initializer_list<const char*> phrases) {
         }
     }
     return false;
+}
+
+// What libpq, the server and psqlODBC say when the line to the server is gone or the server
+// takes no connection now.
+const std::initializer_list<const char*> kLostConnectionTexts = {
+    // the server ended the session (fast or immediate shutdown, pg_terminate_backend, a crash)
+    "terminating connection",
+    "server closed the connection",
+    // libpq on a connection it has given up
+    "no connection to the server",
+    "could not send data",
+    "could not receive data",
+    // libpq on a connection it cannot make, whatever the reason after "failed:" (a refusal,
+    // "timeout expired", "server closed the connection unexpectedly")
+    "connection to server",
+    "Connection refused",
+    "timeout expired",
+    // the server is there but takes no connection now
+    "the database system is starting up",
+    "the database system is shutting down",
+    "not yet accepting connections",
+    // psqlODBC
+    "connection has been lost",
+    "connection lost",
+    "connection dead",
+    "connection not open",
+    // the driver's own savepoint before a statement of a transaction, when the line is gone
+    "internal SAVEPOINT failed",
+};
+
+// SQLSTATE classes and codes that say what kind of failure it was.
+std::optional<DbError::Kind> kindOfState(const QString& state) {
+    if (state.size() != 5) {
+        return std::nullopt;
+    }
+    if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"))) {
+        return DbError::Kind::ConnectionLost;  // connection exception, operator intervention
+    }
+    if (state == QLatin1String("40001") || state == QLatin1String("40P01") ||
+        state == QLatin1String("55P03")) {
+        return DbError::Kind::Conflict;
+    }
+    if (state == QLatin1String("28P01")) {
+        return DbError::Kind::PasswordRefused;
+    }
+    if (state == QLatin1String("3D000")) {
+        return DbError::Kind::DatabaseMissing;
+    }
+    if (state == QLatin1String("53100")) {
+        return DbError::Kind::DiskFull;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -123,21 +178,32 @@ QString PostgresDialect::schemaResource() const {
     return QStringLiteral(":/schema/postgres.sql");
 }
 
-// Qt's ODBC driver hands on neither the server's SQLSTATE nor a code of the server's: only the
-// texts of the server and of the ODBC driver tell the failures apart.
+// The server's SQLSTATE where the driver hands it on (Qt's PostgreSQL driver does for a failed
+// statement, never for a failed connection; Qt's ODBC driver never does), else the texts of
+// libpq, the server and psqlODBC as they came for a server that was stopped, restarted, refused
+// the till or stopped answering (docs/decisions.md). Refusals of the sign-on and of the
+// database come first: libpq puts "connection to server ... failed:" before them too.
 DbError::Kind PostgresDialect::failureKind(const QSqlError& error) const {
+    if (const auto byState = kindOfState(error.nativeErrorCode())) {
+        return *byState;
+    }
     const QString text = error.databaseText() + QLatin1Char(' ') + error.driverText();
     if (mentions(text,
                  {"could not serialize access", "deadlock detected", "due to lock timeout"})) {
         return DbError::Kind::Conflict;
     }
-    if (mentions(text, {"terminating connection", "server closed the connection",
-                        "connection has been lost", "connection lost", "connection dead",
-                        "no connection to the server", "could not send data",
-                        "could not receive data", "connection not open",
-                        // the driver's own savepoint before a statement of a transaction, when
-                        // the line is already gone
-                        "internal SAVEPOINT failed"})) {
+    if (mentions(text, {"password authentication failed", "no password supplied"})) {
+        return DbError::Kind::PasswordRefused;
+    }
+    static const QRegularExpression missingDatabase(
+        QStringLiteral("database \"[^\"]*\" does not exist"));
+    if (text.contains(missingDatabase)) {
+        return DbError::Kind::DatabaseMissing;
+    }
+    if (mentions(text, {"No space left on device"})) {
+        return DbError::Kind::DiskFull;
+    }
+    if (mentions(text, kLostConnectionTexts)) {
         return DbError::Kind::ConnectionLost;
     }
     return DbError::Kind::Refused;

@@ -5,3 +5,9 @@ PostgresClient postgresClientNamed(const QString& name) {
                ? PostgresClient::Odbc
                : PostgresClient::Libpq;
 }
+
+QStringList libpqOptions() {
+    return {QStringLiteral("connect_timeout=2"),  QStringLiteral("keepalives=1"),
+            QStringLiteral("keepalives_idle=1"),  QStringLiteral("keepalives_interval=1"),
+            QStringLiteral("keepalives_count=1"), QStringLiteral("tcp_user_timeout=1500")};
+}

@@ -122,13 +122,17 @@ QString SqliteDialect::schemaResource() const {
     return QStringLiteral(":/schema/sqlite.sql");
 }
 
-// SQLITE_BUSY (5) and SQLITE_LOCKED (6), with their extended codes (low byte 5 or 6).
+// SQLITE_BUSY (5), SQLITE_LOCKED (6) and SQLITE_FULL (13), with their extended codes (the low
+// byte is the primary code).
 DbError::Kind SqliteDialect::failureKind(const QSqlError& error) const {
     bool ok = false;
-    const int code = error.nativeErrorCode().toInt(&ok);
-    const bool busy = ok && ((code & 0xff) == 5 || (code & 0xff) == 6);
-    if (busy || error.databaseText().contains(QLatin1String("database is locked"))) {
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+    if ((ok && (code == 5 || code == 6)) ||
+        error.databaseText().contains(QLatin1String("database is locked"))) {
         return DbError::Kind::Busy;
+    }
+    if ((ok && code == 13) || error.databaseText().contains(QLatin1String("disk is full"))) {
+        return DbError::Kind::DiskFull;
     }
     return DbError::Kind::Refused;
 }

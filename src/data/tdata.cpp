@@ -40,9 +40,11 @@ PostgresServer serverNamedBy(const OdbcSource& source, const StationSettings& st
 Tdata::Tdata(std::unique_ptr<Database> connection) : m_connection(std::move(connection)) {}
 
 std::unique_ptr<Tdata> Tdata::create(const OdbcSource& source, const StationSettings& station,
-                                     QString* error) {
-    Opener opener = [source, station](QString* error) { return connect(source, station, error); };
-    std::unique_ptr<Database> connection = opener(error);
+                                     QString* error, DbError::Kind* kind) {
+    Opener opener = [source, station](QString* error) {
+        return connect(source, station, error, nullptr);
+    };
+    std::unique_ptr<Database> connection = connect(source, station, error, kind);
     if (!connection) {
         return nullptr;
     }
@@ -52,29 +54,34 @@ std::unique_ptr<Tdata> Tdata::create(const OdbcSource& source, const StationSett
 }
 
 std::unique_ptr<Database> Tdata::connect(const OdbcSource& source, const StationSettings& station,
-                                         QString* error) {
+                                         QString* error, DbError::Kind* kind) {
+    DbError::Kind failure = DbError::Kind::Refused;
     std::unique_ptr<Database> connection;
     const QString driver = source.value(QStringLiteral("Driver"));
     if (isSqliteDriver(driver)) {
-        connection = Database::openSqlite(source.value(QStringLiteral("DatabaseFile")), error);
+        connection =
+            Database::openSqlite(source.value(QStringLiteral("DatabaseFile")), error, &failure);
     } else if (isPostgresDriver(driver) &&
                postgresClientNamed(station.databaseClient) == PostgresClient::Libpq) {
-        connection = Database::openPostgres(serverNamedBy(source, station), error);
+        connection = Database::openPostgres(serverNamedBy(source, station), error, &failure);
     } else {
-        // Qt's ODBC driver adds "DSN=" itself to a connect string that names no driver.
         connection = Database::openOdbc(QLatin1String(OdbcSource::kName), station.databaseUser,
-                                        station.databasePassword, error);
+                                        station.databasePassword, error, &failure);
     }
-    if (!connection) {
-        return nullptr;
+    if (connection) {
+        // Dates are written in the station's short-date form; the database must read them
+        // so, also after it has been reconnected.
+        try {
+            connection->addSessionSetup(
+                connection->dialect().sessionSetup(station.shortDateFormat));
+            return connection;
+        } catch (const DbError& e) {
+            *error = e.engineText();
+            failure = e.kind();
+        }
     }
-    // Dates are written in the station's short-date form; the database must read them so,
-    // also after it has been reconnected.
-    try {
-        connection->addSessionSetup(connection->dialect().sessionSetup(station.shortDateFormat));
-    } catch (const DbError& e) {
-        *error = e.message();
-        return nullptr;
+    if (kind) {
+        *kind = failure;
     }
-    return connection;
+    return nullptr;
 }

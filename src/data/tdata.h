@@ -18,9 +18,11 @@ class Tdata {
 public:
     // Connects through the data source `zcxslj` of `source`: without a Driver, or with an
     // SQLite driver, it opens the file named by DatabaseFile (which must exist); any other
-    // driver is reached through ODBC with the station's database user and password.
+    // driver is reached through ODBC with the station's database user and password. On failure
+    // `error` holds the engine's text and `kind` (when given) what kind of failure it was
+    // (DbError::openFailureReason tells the cashier).
     static std::unique_ptr<Tdata> create(const OdbcSource& source, const StationSettings& station,
-                                         QString* error);
+                                         QString* error, DbError::Kind* kind = nullptr);
     // Wraps a connection opened elsewhere (tools, tests).
     explicit Tdata(std::unique_ptr<Database> connection);
 
@@ -48,7 +50,8 @@ public:
 
 private:
     static std::unique_ptr<Database> connect(const OdbcSource& source,
-                                             const StationSettings& station, QString* error);
+                                             const StationSettings& station, QString* error,
+                                             DbError::Kind* kind);
 
     std::unique_ptr<Database> m_connection;
     Opener m_opener;

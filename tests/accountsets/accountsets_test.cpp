@@ -222,7 +222,9 @@ TEST_F(AccountSetsTest, AMissingBusinessDatabaseIsReportedAndNoEmptyFileIsLeft) 
     for (const QString& code : {QStringLiteral("ZT008"), QStringLiteral("ZT009")}) {
         messages.clear();
         EXPECT_FALSE(sets.open(indexOf(code)));
-        EXPECT_EQ(messages.errors, QStringList{QStringLiteral("数据库出错!")});
+        // The program's text first, then why.
+        EXPECT_EQ(messages.errors,
+                  QStringList{QStringLiteral("数据库出错!\n找不到账套的数据库。")});
         EXPECT_TRUE(messages.shown.isEmpty());
     }
 

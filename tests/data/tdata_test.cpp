@@ -1,5 +1,6 @@
 #include "data/tdata.h"
 
+#include "data/dberror.h"
 #include "platform/odbcsource.h"
 #include "support/programfolderfixture.h"
 
@@ -99,6 +100,49 @@ TEST(TdataServer, TheDataSourcesSslModeHolds) {
         QString error;
         EXPECT_EQ(Tdata::create(source, fixture.context().station, &error) != nullptr, c.opens)
             << c.mode << " " << error.toStdString();
+    }
+}
+
+// Why the server did not take the till, as the cashier is told it after "数据库出错!": the
+// password refused, the server not reached, the database missing (the engine's text is in the
+// log, not in the reason).
+TEST(TdataServer, AFailedOpenSaysWhyTheServerRefused) {
+    engines::requirePostgres();
+    if (::testing::Test::IsSkipped() || ::testing::Test::HasFatalFailure()) {
+        return;
+    }
+    const struct {
+        const char* key;
+        const char* value;
+        DbError::Kind kind;
+        const char* reason;
+    } cases[] = {
+        {"Port", "1", DbError::Kind::ConnectionLost, "连接不上数据库服务器"},
+        {"Database", "frontdesk_no_such_database", DbError::Kind::DatabaseMissing,
+         "找不到账套的数据库"},
+        {nullptr, nullptr, DbError::Kind::PasswordRefused, "拒绝了本机设置的数据库用户名或密码"},
+    };
+    // The libpq road: unixODBC keeps a data source file it has read for the rest of the
+    // process, so the ODBC road's texts are told apart in failuretexts_test.cpp instead.
+    for (const char* client : {"libpq"}) {
+        for (const auto& c : cases) {
+            ProgramFolderFixture fixture(Engine::Postgres);
+            fixture.context().station.databaseClient = QString::fromLatin1(client);
+            OdbcSource source(fixture.odbcIniPath());
+            if (c.key) {
+                ASSERT_TRUE(
+                    source.setValue(QString::fromLatin1(c.key), QString::fromLatin1(c.value)));
+            } else {
+                fixture.context().station.databasePassword = QStringLiteral("not the password");
+            }
+            QString error;
+            DbError::Kind kind = DbError::Kind::Refused;
+            EXPECT_FALSE(Tdata::create(source, fixture.context().station, &error, &kind));
+            EXPECT_EQ(kind, c.kind) << client << " " << error.toStdString();
+            const QString reason = DbError::openFailureReason(kind);
+            EXPECT_TRUE(reason.contains(QString::fromUtf8(c.reason))) << reason.toStdString();
+            EXPECT_FALSE(reason.contains(QStringLiteral("FATAL")));
+        }
     }
 }
 

@@ -76,6 +76,16 @@ QString postgresSchema() {
     return QStringLiteral("fd_test_%1").arg(QCoreApplication::applicationPid());
 }
 
+void requirePostgres() {
+    if (postgresConfigured()) {
+        return;
+    }
+    if (postgresRequired()) {
+        FAIL() << "FRONTDESK_REQUIRE_PG is set but no PostgreSQL server is configured";
+    }
+    GTEST_SKIP() << "no PostgreSQL server configured (FRONTDESK_PG_HOST)";
+}
+
 std::unique_ptr<Database> openEmpty(Engine engine, const QString& folder) {
     QString error;
     if (engine == Engine::Sqlite) {
@@ -99,11 +109,8 @@ std::unique_ptr<Database> openEmpty(Engine engine, const QString& folder) {
 }  // namespace engines
 
 void EngineTest::SetUp() {
-    if (engine() == Engine::Postgres && !engines::postgresConfigured()) {
-        if (engines::postgresRequired()) {
-            FAIL() << "FRONTDESK_REQUIRE_PG is set but no PostgreSQL server is configured";
-        }
-        GTEST_SKIP() << "no PostgreSQL server configured (FRONTDESK_PG_HOST)";
+    if (engine() == Engine::Postgres) {
+        engines::requirePostgres();
     }
 }
 

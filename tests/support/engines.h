@@ -31,6 +31,10 @@ std::unique_ptr<Database> openPostgres(QString* error);
 // processes never see each other's tables. Applied to every connection through PGOPTIONS.
 QString postgresSchema();
 
+// Skips the running test (or fails it under FRONTDESK_REQUIRE_PG) when no PostgreSQL server
+// is configured. Call it from SetUp, which returns after it.
+void requirePostgres();
+
 // An empty database on `engine`: for SQLite a new file in `folder`, for PostgreSQL this
 // process's schema, dropped and made anew. nullptr (with a gtest failure) when it cannot be
 // had.
@@ -44,6 +48,14 @@ class EngineTest : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override;
     Engine engine() const { return GetParam(); }
+};
+
+// Base for tests of PostgreSQL alone (a server restarted, a line that stops answering): they
+// skip, or fail under FRONTDESK_REQUIRE_PG, where EngineTest's PostgreSQL half does.
+template <typename Base = ::testing::Test>
+class PostgresOnlyTest : public Base {
+protected:
+    void SetUp() override { engines::requirePostgres(); }
 };
 
 inline const auto kAllEngines = ::testing::Values(Engine::Sqlite, Engine::Postgres);

@@ -165,7 +165,8 @@ TEST_P(TztaoFrmOpenTest, ADatabaseThatDoesNotOpenLeavesTheScreenForAnotherChoice
 
     openRow(1);
 
-    EXPECT_EQ(fixture.messages.errors, QStringList{QStringLiteral("数据库出错!")});
+    ASSERT_EQ(fixture.messages.errors.size(), 1);
+    EXPECT_TRUE(fixture.messages.errors.first().startsWith(QStringLiteral("数据库出错!")));
     EXPECT_FALSE(handedOver);
     EXPECT_TRUE(screen().isVisible());
     EXPECT_EQ(fixture.context().data, nullptr);
