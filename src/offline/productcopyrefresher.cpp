@@ -87,11 +87,16 @@ bool ProductCopyRefresher::refreshOnce() {
         if (!readAt) {
             return false;
         }
-        eventlog::info(kTopic, QStringLiteral("product copy refreshed: %1 products, %2 members "
-                                              "in %3 ms")
-                                   .arg(writer.counts().products)
-                                   .arg(writer.counts().members)
-                                   .arg(took.elapsed()));
+        const ProductCopyWriter::Counts& counts = writer.counts();
+        eventlog::info(kTopic,
+                       QStringLiteral("product copy refreshed%1: %2 products, %3 members, "
+                                      "%4 rows written, %5 removed, in %6 ms")
+                           .arg(counts.rebuilt ? QStringLiteral(" (built anew)") : QString())
+                           .arg(counts.products)
+                           .arg(counts.members)
+                           .arg(counts.written)
+                           .arg(counts.removed)
+                           .arg(took.elapsed()));
         Q_EMIT refreshed(*readAt);
         return true;
     } catch (const DbError& e) {

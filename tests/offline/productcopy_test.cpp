@@ -72,7 +72,10 @@ TEST_P(ProductCopyTest, TheCopyAnswersAsTheServerDoes) {
             << barcode;
     }
     // The quick code NULL before the empty one, then by its bytes; Latin case ignored.
-    for (const char* text : {"无码", "wj", "A00", "69", "%", "没有"}) {
+    // Texts of three characters and more are looked up in the copy's substring index.
+    ASSERT_TRUE(copy->exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name='商品_检索'")));
+    for (const char* text :
+         {"无码", "wj", "A00", "69", "%", "没有", "无码丙", "wj3", "6901", "01005", "_00_"}) {
         EXPECT_EQ(searchCodes(*copy, QString::fromUtf8(text)),
                   searchCodes(server(), QString::fromUtf8(text)))
             << text;
@@ -112,7 +115,7 @@ TEST_P(ProductCopyTest, ARefreshReplacesEveryRowAndMovesTheAgeOn) {
         QStringLiteral("UPDATE 商品 SET 售价=4.2 WHERE 编码='A001';\n"
                        "DELETE FROM 商品 WHERE 编码='A002';\n"
                        "INSERT INTO 商品 (编码,条码,品名,单位,售价,淘汰否,备注) VALUES "
-                       "('C001','NEW','新货','个',1.25,'否','6907777');\n"
+                       "('C001','NEW','新到货品','个',1.25,'否','6907777');\n"
                        "DELETE FROM 会员 WHERE 卡号='80000002';\n"));
     auto copy = openCopy();
     ProductCopyWriter writer(server(), *copy);
@@ -120,20 +123,45 @@ TEST_P(ProductCopyTest, ARefreshReplacesEveryRowAndMovesTheAgeOn) {
     EXPECT_EQ(writer.counts().products, 7);
     EXPECT_EQ(writer.counts().members, 2);
     EXPECT_EQ(writer.counts().levels, 3);
+    EXPECT_FALSE(writer.counts().rebuilt);
+    EXPECT_EQ(writer.counts().written, 2);  // only the changed price and the new product
+    EXPECT_EQ(writer.counts().removed, 2);
     ProductQueries onCopy(*copy);
     EXPECT_EQ(onCopy.productByCode(QStringLiteral("A001"))->price, 4.2);
     EXPECT_FALSE(onCopy.productByCode(QStringLiteral("A002")));
     EXPECT_EQ(onCopy.productsByBarcode(QStringLiteral("6907777")).size(), 1);
+    EXPECT_EQ(searchCodes(*copy, QStringLiteral("新到货")), QStringList{QStringLiteral("C001")});
+    EXPECT_EQ(searchCodes(*copy, QStringLiteral("无码甲")), QStringList());
     EXPECT_FALSE(MemberCards(*copy).card(QStringLiteral("80000002")));
     EXPECT_GE(*reader.refreshedAt(), *first);
 }
 
-// The statement hook runs the reader between the refresh's rows and its commit.
+// An unchanged shop is read and nothing written; a copy of another layout is built anew.
+TEST_P(ProductCopyTest, AnUnchangedShopWritesNothing) {
+    refreshCopy();
+    auto copy = openCopy();
+    ProductCopyWriter writer(server(), *copy);
+    ASSERT_TRUE(writer.refresh());
+    EXPECT_EQ(writer.counts().written, 0);
+    EXPECT_EQ(writer.counts().removed, 0);
+    EXPECT_EQ(writer.counts().products, 7);
+
+    copy->exec(QStringLiteral("UPDATE copy_state SET layout=0"));
+    copy->exec(QStringLiteral("DROP INDEX 商品_备注_idx"));
+    ASSERT_TRUE(writer.refresh());
+    EXPECT_TRUE(writer.counts().rebuilt);
+    EXPECT_EQ(writer.counts().written, 7 + 3);
+    EXPECT_TRUE(
+        copy->exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name='商品_备注_idx'")));
+}
+
+// The statement hook runs the reader between the refresh's rows and its commit (the copy's
+// state is written last).
 std::atomic<bool> readingInHook{false};
 std::function<void()> duringRefresh;
 
-void readBeforeTheIndexes(const QString& sql) {
-    if (!readingInHook && sql.startsWith(QStringLiteral("CREATE INDEX 商品_备注_idx")) &&
+void readBeforeTheCommit(const QString& sql) {
+    if (!readingInHook && sql.startsWith(QStringLiteral("DELETE FROM copy_state")) &&
         duringRefresh) {
         readingInHook = true;
         duringRefresh();
@@ -161,7 +189,7 @@ TEST_P(ProductCopyTest, AReaderSeesTheEarlierCopyUntilTheRefreshCommits) {
         EXPECT_EQ(reader.refreshedAt(), first);
         ++seen;
     };
-    Database::setStatementHook(readBeforeTheIndexes);
+    Database::setStatementHook(readBeforeTheCommit);
     refreshCopy();
     Database::setStatementHook(nullptr);
     duringRefresh = nullptr;
