@@ -69,6 +69,12 @@ private:
     std::function<void()> m_serverBack;
 };
 
+// `copy->read(server, read)`, or `read(server)` without a copy.
+template <typename Read>
+auto readServerOrCopy(Database& server, ProductCopy* copy, Read read) -> decltype(read(server)) {
+    return copy != nullptr ? copy->read(server, read) : read(server);
+}
+
 template <typename Read>
 auto ProductCopy::read(Database& server, Read read) -> decltype(read(server)) {
     if (Database* copy = resting() ? available() : nullptr) {

@@ -1,5 +1,6 @@
 #include "offline/copyshop.h"
 #include "offline/productcopy.h"
+#include "sale/membercards.h"
 #include "sale/productqueries.h"
 #include "support/recordinglog.h"
 #include "support/serverline.h"
@@ -51,6 +52,13 @@ TEST_P(ProductFallbackTest, ScansReadTheServerAndTheCopyOnlyWhenItIsOutOfReach) 
     ASSERT_NE(lookup.source, nullptr);
     EXPECT_NE(lookup.source, till.get());  // the chooser reads on from the copy
     EXPECT_EQ(lookup.listing.count(*lookup.source), 4);
+
+    MemberCards cards(*till, &copy);
+    const std::optional<MemberCard> gold = cards.card(QStringLiteral("80000001"));
+    ASSERT_TRUE(gold);
+    EXPECT_EQ(gold->name, QStringLiteral("金卡"));
+    EXPECT_EQ(cards.levelDiscount(gold->level), 0.95);
+    EXPECT_FALSE(cards.levelDiscount(QStringLiteral("普通会员")));
 }
 
 TEST_P(ProductFallbackTest, WithoutACopyTheLostConnectionIsReported) {
