@@ -164,7 +164,7 @@ ProductLookup lookUp(Database& db, const QString& text) {
 
 template <typename Read>
 auto ProductQueries::answer(Read read) -> decltype(read(std::declval<Database&>())) {
-    return m_copy ? m_copy->read(m_db, read) : read(m_db);
+    return readServerOrCopy(m_db, m_copy, read);
 }
 
 QList<LineProduct> ProductQueries::productsByBarcode(const QString& barcode) {
