@@ -105,7 +105,9 @@ private:
     static QStringList droppedProducts(const SaleRecord& sale, const QVector<int>& droppedRows);
     template <typename Step>
     bool reported(Step step);
-    void settleSavedDocument();
+    bool dropLinesOffSale();
+    void settle();
+    void keepForChange();
     void reopenSavedDocument(const QString& number);
     void reopenInPlace();
     void GoToOpenDocument(OpenDocumentKind kind);
