@@ -2,7 +2,6 @@
 
 #include "data/database.h"
 #include "data/dberror.h"
-#include "data/tdata.h"
 #include "offline/productcopywriter.h"
 #include "platform/eventlog.h"
 
@@ -15,7 +14,7 @@ const QString kTopic = QStringLiteral("offline");
 
 }  // namespace
 
-ProductCopyRefresher::ProductCopyRefresher(OpenServer openServer, QString copyFile, QObject* parent)
+ProductCopyRefresher::ProductCopyRefresher(Opener openServer, QString copyFile, QObject* parent)
     : QObject(parent), m_openServer(std::move(openServer)), m_copyFile(std::move(copyFile)) {
     m_thread.setObjectName(QStringLiteral("product copy"));
     m_timer = new QTimer;
@@ -71,7 +70,7 @@ bool ProductCopyRefresher::refreshOnce() {
         return false;
     };
     QString error;
-    std::unique_ptr<Tdata> server = m_openServer(&error);
+    std::unique_ptr<Database> server = m_openServer(&error);
     if (!server) {
         return fail(error);
     }
@@ -82,7 +81,7 @@ bool ProductCopyRefresher::refreshOnce() {
     try {
         QElapsedTimer took;
         took.start();
-        ProductCopyWriter writer(server->ADOConnection1(), *copy);
+        ProductCopyWriter writer(*server, *copy);
         const std::optional<QDateTime> readAt = writer.refresh(&m_stop);
         if (!readAt) {
             return false;

@@ -10,8 +10,8 @@
 #include <functional>
 #include <memory>
 
+class Database;
 class QTimer;
-class Tdata;
 
 // Keeps the local product copy (ProductCopy) fresh while the server answers: a refresh at
 // start, then every `every`, after a failure again after `retry`, and whenever refreshNow()
@@ -20,22 +20,20 @@ class Tdata;
 // thread that made it), opened for the refresh and closed after it, so the cashier never
 // waits for one; the copy is replaced in one transaction (ProductCopyWriter).
 //
-//     ProductCopyRefresher refresher(
-//         [source, station](QString* error) { return Tdata::create(source, station, error); },
-//         ProductCopy::fileIn(data.accountSetFolder()));
+//     ProductCopyRefresher refresher(openServer, ProductCopy::fileIn(data.accountSetFolder()));
 //     refresher.start();
 class ProductCopyRefresher : public QObject {
     Q_OBJECT
 
 public:
     // Opens a connection to the server (on the refresher's thread); null with `error` set
-    // when it cannot.
-    using OpenServer = std::function<std::unique_ptr<Tdata>(QString* error)>;
+    // when it cannot. The booking worker's opener serves.
+    using Opener = std::function<std::unique_ptr<Database>(QString* error)>;
 
     static constexpr std::chrono::milliseconds kEvery{5 * 60 * 1000};
     static constexpr std::chrono::milliseconds kRetry{30 * 1000};
 
-    ProductCopyRefresher(OpenServer openServer, QString copyFile, QObject* parent = nullptr);
+    ProductCopyRefresher(Opener openServer, QString copyFile, QObject* parent = nullptr);
     // Stops a refresh under way at its next page (the copy stays as it was) and ends the
     // thread.
     ~ProductCopyRefresher() override;
@@ -57,7 +55,7 @@ private:
     void runRefresh();
     bool refreshOnce();
 
-    OpenServer m_openServer;
+    Opener m_openServer;
     QString m_copyFile;
     std::chrono::milliseconds m_every = kEvery;
     std::chrono::milliseconds m_retry = kRetry;

@@ -1,9 +1,7 @@
 #include "offline/productcopyrefresher.h"
 
-#include "data/tdata.h"
 #include "offline/copyshop.h"
 #include "offline/productcopy.h"
-#include "platform/odbcsource.h"
 #include "sale/productqueries.h"
 
 #include <QSemaphore>
@@ -35,12 +33,13 @@ struct Reports {
 
 class ProductCopyRefresherTest : public CopyShopTest {
 protected:
-    // The server as the till reaches it: through the data source of the program folder.
-    ProductCopyRefresher::OpenServer tillsServer() {
-        const QString odbcIni = fixture->odbcIniPath();
-        const StationSettings station = fixture->context().station;
-        return [odbcIni, station](QString* error) {
-            return Tdata::create(OdbcSource(odbcIni), station, error);
+    // A connection to the business database of the program folder, opened on the thread that
+    // calls it.
+    ProductCopyRefresher::Opener tillsServer() {
+        const QString file = fixture->demoFolder() + QStringLiteral("SMDT.db");
+        return [file, engine = engine()](QString* error) {
+            return engine == Engine::Sqlite ? Database::openSqlite(file, error)
+                                            : engines::openPostgres(error);
         };
     }
 
@@ -92,7 +91,7 @@ TEST_P(ProductCopyRefresherTest, AFailedRefreshIsTriedAgainSoon) {
     std::atomic<int> attempts{0};
     const auto open = tillsServer();
     ProductCopyRefresher refresher(
-        [&](QString* error) -> std::unique_ptr<Tdata> {
+        [&](QString* error) -> std::unique_ptr<Database> {
             if (++attempts < 3) {
                 *error = QStringLiteral("could not connect to server: Connection refused");
                 return nullptr;
