@@ -65,7 +65,11 @@ void ProductCopyRefresher::runRefresh() {
 
 bool ProductCopyRefresher::refreshOnce() {
     const auto fail = [this](const QString& reason) {
-        eventlog::error(kTopic, QStringLiteral("product copy not refreshed: ") + reason);
+        // Once per cause: a server that stays away is tried every half minute.
+        if (reason != m_lastFailure) {
+            eventlog::error(kTopic, QStringLiteral("product copy not refreshed: ") + reason);
+            m_lastFailure = reason;
+        }
         Q_EMIT refreshFailed(reason);
         return false;
     };
@@ -96,6 +100,7 @@ bool ProductCopyRefresher::refreshOnce() {
                            .arg(counts.written)
                            .arg(counts.removed)
                            .arg(took.elapsed()));
+        m_lastFailure.clear();
         Q_EMIT refreshed(*readAt);
         return true;
     } catch (const DbError& e) {

@@ -65,4 +65,6 @@ private:
     bool m_started = false;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_asked{false};
+    // On the refresher's thread: the failure last written to the log.
+    QString m_lastFailure;
 };

@@ -3,6 +3,7 @@
 #include "offline/copyshop.h"
 #include "offline/productcopy.h"
 #include "sale/productqueries.h"
+#include "support/recordinglog.h"
 
 #include <QSemaphore>
 #include <QTest>
@@ -100,11 +101,16 @@ TEST_P(ProductCopyRefresherTest, AFailedRefreshIsTriedAgainSoon) {
         },
         copyFile());
     Reports reports(refresher);
+    RecordingLog log;
     refresher.start(1h, 20ms);
     ASSERT_TRUE(QTest::qWaitFor([&] { return reports.refreshed == 1; }, 60000));
     EXPECT_EQ(attempts, 3);
     EXPECT_EQ(reports.failures,
               QStringList(2, QStringLiteral("could not connect to server: Connection refused")));
+    // The log names a cause once, however often it is met.
+    EXPECT_EQ(log.errors(), QStringList{QStringLiteral("offline: product copy not refreshed: "
+                                                       "could not connect to server: Connection "
+                                                       "refused")});
     EXPECT_EQ(copiedPrice(), 3.5);
 }
 
