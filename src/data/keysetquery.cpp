@@ -143,8 +143,13 @@ QList<QVariantList> KeysetQuery::fetch(Database& db, Position& position, int lim
         // Every key trails the row when the condition's rows are read first.
         const int trailing = filterFirst ? int(allKeys().size()) : keyCount;
         int read = 0;
+        // Asked once: a driver builds the whole record anew at every call (PostgreSQL's took
+        // more than half the time of reading half a million products).
+        int columns = -1;
         while (query.next()) {
-            const int columns = query.record().count();
+            if (columns < 0) {
+                columns = query.record().count();
+            }
             QVariantList row;
             row.reserve(columns - trailing);
             for (int column = 0; column < columns - trailing; ++column) {

@@ -5,6 +5,7 @@
 #include <optional>
 
 class Database;
+class ProductCopy;
 
 // A member card as the sale screen reads it.
 struct MemberCard {
@@ -13,10 +14,12 @@ struct MemberCard {
     QString level;   // 会员售价, as stored
 };
 
-// The member look-ups of the sale screen, every value bound. DbError propagates.
+// The member look-ups of the sale screen, every value bound. DbError propagates. Given a
+// ProductCopy, a server that cannot be reached is answered by the copy (ProductCopy::read).
 class MemberCards {
 public:
-    explicit MemberCards(Database& db) : m_db(db) {}
+    // `copy` (not owned) may be null: no answers while the server cannot be reached.
+    explicit MemberCards(Database& db, ProductCopy* copy = nullptr) : m_db(db), m_copy(copy) {}
 
     // The card whose 卡号 is `cardNo`.
     std::optional<MemberCard> card(const QString& cardNo);
@@ -26,4 +29,5 @@ public:
 
 private:
     Database& m_db;
+    ProductCopy* m_copy;
 };

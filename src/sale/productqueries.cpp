@@ -2,6 +2,7 @@
 
 #include "data/database.h"
 #include "data/textindex.h"
+#include "offline/productcopy.h"
 #include "platform/numbers.h"
 
 #include <QSqlQuery>
@@ -83,11 +84,9 @@ KeysetQuery bothSearches(Database& db, const KeysetQuery& general, const KeysetQ
     return both;
 }
 
-}  // namespace
-
-QList<LineProduct> ProductQueries::productsByBarcode(const QString& barcode) {
-    QSqlQuery query = m_db.exec(kLineColumns + QStringLiteral(" where 淘汰否=? and 备注=? limit 2"),
-                                {kOnSale, barcode});
+QList<LineProduct> byBarcode(Database& db, const QString& barcode) {
+    QSqlQuery query = db.exec(kLineColumns + QStringLiteral(" where 淘汰否=? and 备注=? limit 2"),
+                              {kOnSale, barcode});
     QList<LineProduct> products;
     while (query.next()) {
         products.append(lineProduct(query));
@@ -95,28 +94,59 @@ QList<LineProduct> ProductQueries::productsByBarcode(const QString& barcode) {
     return products;
 }
 
-ProductLookup ProductQueries::lookupProductCode(const QString& text) {
+std::optional<LineProduct> byCode(Database& db, const QString& code) {
+    return firstProduct(db.exec(kLineColumns + QStringLiteral(" where 编码=?"), {code}));
+}
+
+std::optional<LineProduct> activeByCode(Database& db, const QString& code) {
+    return firstProduct(
+        db.exec(kLineColumns + QStringLiteral(" where 编码=? and 淘汰否=?"), {code, kOnSale}));
+}
+
+// The first product of the line fill's search; see productForLine.
+std::optional<LineProduct> forLine(Database& db, const QString& text) {
+    auto exact = activeByCode(db, text);
+    if (exact) {
+        return exact;
+    }
+    // The first match is found on the columns the quick-code index holds, so that no engine
+    // reads a product's row before it matches (PostgreSQL took over a second fetching the rows
+    // of half a million products in quick-code order); then its row is read.
+    KeysetQuery first = lineSearch(db, text);
+    first.select = QStringLiteral("编码");
+    KeysetQuery::Position position;
+    const QList<QVariantList> rows = first.fetch(db, position, 1);
+    if (rows.isEmpty()) {
+        return std::nullopt;
+    }
+    return byCode(db, rows.first().first().toString());
+}
+
+ProductLookup lookUp(Database& db, const QString& text) {
     ProductLookup lookup;
+    lookup.source = &db;
     lookup.listing.select = productfield::columns();
     lookup.listing.from = QStringLiteral("商品");
     lookup.listing.where = QStringLiteral("淘汰否=? and 编码=?");
     lookup.listing.params = {kOnSale, text};
     lookup.listing.order = SortKey{QStringLiteral("编码"), false, false};
-    lookup.rows = lookup.listing.fetch(m_db, lookup.position, kLookupPage);
+    lookup.rows = lookup.listing.fetch(db, lookup.position, ProductQueries::kLookupPage);
     if (!lookup.rows.isEmpty()) {
         // The line fill takes the product on sale of that code first, as the look-up does.
         lookup.lineMatch = LineMatch{text, lookup.rows.first().at(productfield::Code).toString()};
         return lookup;
     }
-    lookup.listing = productSearchListing(m_db, text);
-    const KeysetQuery both = bothSearches(m_db, lookup.listing, lineSearch(m_db, text), text);
+    lookup.listing = productSearchListing(db, text);
+    const KeysetQuery both = bothSearches(db, lookup.listing, lineSearch(db, text), text);
     lookup.position = {};
     LineMatch line{text, std::nullopt};
     bool lineFound = false;
     // Every row of the general search up to the last one read has been read with it, so its
     // listing goes on from where this pass stopped.
-    while (!lookup.position.atEnd && (lookup.rows.size() < kLookupPage || !lineFound)) {
-        for (const QVariantList& row : both.fetch(m_db, lookup.position, kLookupPage)) {
+    while (!lookup.position.atEnd &&
+           (lookup.rows.size() < ProductQueries::kLookupPage || !lineFound)) {
+        for (const QVariantList& row :
+             both.fetch(db, lookup.position, ProductQueries::kLookupPage)) {
             if (row.at(kGeneralFlag).toInt() == 1) {
                 lookup.rows << row.mid(0, kGeneralFlag);
             }
@@ -130,6 +160,21 @@ ProductLookup ProductQueries::lookupProductCode(const QString& text) {
     return lookup;
 }
 
+}  // namespace
+
+template <typename Read>
+auto ProductQueries::answer(Read read) -> decltype(read(std::declval<Database&>())) {
+    return readServerOrCopy(m_db, m_copy, read);
+}
+
+QList<LineProduct> ProductQueries::productsByBarcode(const QString& barcode) {
+    return answer([&](Database& db) { return byBarcode(db, barcode); });
+}
+
+ProductLookup ProductQueries::lookupProductCode(const QString& text) {
+    return answer([&](Database& db) { return lookUp(db, text); });
+}
+
 KeysetQuery ProductQueries::productsOnSale() {
     KeysetQuery listing;
     listing.select = productfield::columns();
@@ -141,26 +186,11 @@ KeysetQuery ProductQueries::productsOnSale() {
 }
 
 std::optional<LineProduct> ProductQueries::activeProductByCode(const QString& code) {
-    return firstProduct(
-        m_db.exec(kLineColumns + QStringLiteral(" where 编码=? and 淘汰否=?"), {code, kOnSale}));
+    return answer([&](Database& db) { return activeByCode(db, code); });
 }
 
 std::optional<LineProduct> ProductQueries::productForLine(const QString& text) {
-    auto exact = activeProductByCode(text);
-    if (exact) {
-        return exact;
-    }
-    // The first match is found on the columns the quick-code index holds, so that no engine
-    // reads a product's row before it matches (PostgreSQL took over a second fetching the rows
-    // of half a million products in quick-code order); then its row is read.
-    KeysetQuery first = lineSearch(m_db, text);
-    first.select = QStringLiteral("编码");
-    KeysetQuery::Position position;
-    const QList<QVariantList> rows = first.fetch(m_db, position, 1);
-    if (rows.isEmpty()) {
-        return std::nullopt;
-    }
-    return productByCode(rows.first().first().toString());
+    return answer([&](Database& db) { return forLine(db, text); });
 }
 
 std::optional<LineProduct> ProductQueries::productFor(const LineMatch& match) {
@@ -171,5 +201,5 @@ std::optional<LineProduct> ProductQueries::productFor(const LineMatch& match) {
 }
 
 std::optional<LineProduct> ProductQueries::productByCode(const QString& code) {
-    return firstProduct(m_db.exec(kLineColumns + QStringLiteral(" where 编码=?"), {code}));
+    return answer([&](Database& db) { return byCode(db, code); });
 }

@@ -7,8 +7,10 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 class Database;
+class ProductCopy;
 
 // A product as the line steps read it.
 struct LineProduct {
@@ -36,15 +38,22 @@ struct ProductLookup {
     KeysetQuery::Position position;
     QList<QVariantList> rows;
     std::optional<LineMatch> lineMatch;
+    // Where the listing reads on: the server, or the product copy when it answered.
+    Database* source = nullptr;
     int size() const { return int(rows.size()); }
 };
 
 // The product look-ups of the sale screen. Every value is bound. A scan and a filled line use
 // only look-ups by key or index (编码, 备注); the searches by part of a text run only when the
 // exact look-ups find nothing. DbError propagates.
+//
+// They read the server whenever it answers, so a price changed in the back office reaches the
+// next scan. Given a ProductCopy, a look-up the server cannot answer because it cannot be
+// reached is answered by the copy, with the same statements (ProductCopy::read).
 class ProductQueries {
 public:
-    explicit ProductQueries(Database& db) : m_db(db) {}
+    // `copy` (not owned) may be null: no answers while the server cannot be reached.
+    explicit ProductQueries(Database& db, ProductCopy* copy = nullptr) : m_db(db), m_copy(copy) {}
 
     // The products on sale whose barcode (备注) is `barcode`; at most two are read, which is
     // enough to tell one from several.
@@ -72,5 +81,10 @@ public:
     std::optional<LineProduct> activeProductByCode(const QString& code);
 
 private:
+    // `read(db)` on the server, or on the copy as ProductCopy::read decides.
+    template <typename Read>
+    auto answer(Read read) -> decltype(read(std::declval<Database&>()));
+
     Database& m_db;
+    ProductCopy* m_copy;
 };

@@ -1,10 +1,66 @@
 #include "sale/productqueries.h"
 
+#include "offline/productcopywriter.h"
 #include "sale/saleentryrig.h"
+
+#include <QTemporaryDir>
+
+#include <tuple>
 
 namespace {
 
-class ProductQueriesTest : public SaleDataTest {};
+// Where the queries read: the business database, or the till's product copy made from it
+// (what they read while the server cannot be reached). Every case holds for both.
+enum class Reader { Server, Copy };
+
+class ProductQueriesTest : public ::testing::TestWithParam<std::tuple<Engine, Reader>> {
+protected:
+    void SetUp() override {
+        if (engine() == Engine::Postgres && !engines::postgresConfigured()) {
+            if (engines::postgresRequired()) {
+                FAIL() << "FRONTDESK_REQUIRE_PG is set but no PostgreSQL server is configured";
+            }
+            GTEST_SKIP() << "no PostgreSQL server configured (FRONTDESK_PG_HOST)";
+        }
+        folder = std::make_unique<ProgramFolderFixture>(engine());
+        folder->seed(saleTestProducts());
+        data = &folder->openData();
+    }
+
+    Engine engine() const { return std::get<0>(GetParam()); }
+    Database& db() { return data->ADOConnection1(); }
+
+    // The queries over the reader, made at the first call: a copy holds what the business
+    // database held then.
+    ProductQueries& queries() {
+        if (!m_queries) {
+            m_queries = std::make_unique<ProductQueries>(source());
+        }
+        return *m_queries;
+    }
+    // The database the queries read.
+    Database& source() {
+        if (std::get<1>(GetParam()) == Reader::Server) {
+            return db();
+        }
+        if (!m_copy) {
+            QString error;
+            m_copy =
+                Database::createSqlite(m_copyFolder.filePath(QStringLiteral("copy.db")), &error);
+            EXPECT_TRUE(m_copy) << error.toStdString();
+            ProductCopyWriter(db(), *m_copy).refresh();
+        }
+        return *m_copy;
+    }
+
+    std::unique_ptr<ProgramFolderFixture> folder;
+    Tdata* data = nullptr;
+
+private:
+    QTemporaryDir m_copyFolder;
+    std::unique_ptr<Database> m_copy;
+    std::unique_ptr<ProductQueries> m_queries;
+};
 
 QStringList codes(const QList<LineProduct>& products) {
     QStringList out;
@@ -35,7 +91,7 @@ QStringList codes(Database& db, ProductQueries& queries, const QString& text) {
 }
 
 TEST_P(ProductQueriesTest, BarcodeFindsOneProductOnSale) {
-    ProductQueries queries(db());
+    ProductQueries& queries = this->queries();
     const QList<LineProduct> found = queries.productsByBarcode(QStringLiteral("6901001"));
     ASSERT_EQ(codes(found), QStringList{QStringLiteral("P001")});
     EXPECT_EQ(found[0].unit, QStringLiteral("瓶/12"));
@@ -45,7 +101,7 @@ TEST_P(ProductQueriesTest, BarcodeFindsOneProductOnSale) {
 }
 
 TEST_P(ProductQueriesTest, BarcodesThatAreNoSingleProductOnSale) {
-    ProductQueries queries(db());
+    ProductQueries& queries = this->queries();
     const struct {
         QString barcode;
         int count;
@@ -67,7 +123,7 @@ TEST_P(ProductQueriesTest, BarcodesThatAreNoSingleProductOnSale) {
 }
 
 TEST_P(ProductQueriesTest, LookupProductCodeTakesTheExactCodeBeforeTheSearch) {
-    ProductQueries queries(db());
+    ProductQueries& queries = this->queries();
     EXPECT_EQ(codes(queries.lookupProductCode(QStringLiteral("P001"))),
               QStringList{QStringLiteral("P001")});
     // Q001 is also inside no other code; Q00 only through the search (by code and quick code).
@@ -78,7 +134,7 @@ TEST_P(ProductQueriesTest, LookupProductCodeTakesTheExactCodeBeforeTheSearch) {
 }
 
 TEST_P(ProductQueriesTest, ProductForLineTriesTheCodeThenTheFirstMatchByQuickCode) {
-    ProductQueries queries(db());
+    ProductQueries& queries = this->queries();
     const struct {
         const char* text;
         const char* code;  // "" when none
@@ -108,7 +164,7 @@ TEST_P(ProductQueriesTest, ProductForLineTriesTheCodeThenTheFirstMatchByQuickCod
 // general search takes a code containing the text and a whole barcode, the line fill a whole
 // code and a barcode containing the text), and the answer must be the line fill's own.
 TEST_P(ProductQueriesTest, TheLookUpFindsWhatTheLineFillWouldFind) {
-    ProductQueries queries(db());
+    ProductQueries& queries = this->queries();
     for (const char* text : {"P006",     // the exact code
                              "P007",     // a retired product's code: by the search
                              "P00",      // codes containing it: the general search only
@@ -122,7 +178,8 @@ TEST_P(ProductQueriesTest, TheLookUpFindsWhatTheLineFillWouldFind) {
         const auto expected = queries.productForLine(typed);
         EXPECT_EQ(lookup.lineMatch->code, expected ? std::optional(expected->code) : std::nullopt)
             << text;
-        EXPECT_EQ(codes(lookup), codes(db(), queries, typed)) << text;
+        EXPECT_EQ(codes(lookup), codes(source(), queries, typed)) << text;
+        EXPECT_EQ(lookup.source, &source()) << text;
     }
 }
 
@@ -138,25 +195,33 @@ TEST_P(ProductQueriesTest, ALongLookUpReadsOnToTheLineFillsProductAndItsListingG
     // Found by the line fill alone (its barcode holds the text), and last by quick code.
     seed += QStringLiteral("('W1','ZY9','末尾','个',1,'7ZZ7');\n");
     folder->seed(seed);
-    ProductQueries queries(db());
+    ProductQueries& queries = this->queries();
     ProductLookup lookup = queries.lookupProductCode(QStringLiteral("ZZ"));
     ASSERT_TRUE(lookup.lineMatch.has_value());
     EXPECT_EQ(lookup.lineMatch->code, std::optional(QStringLiteral("W1")));
     EXPECT_GE(lookup.size(), ProductQueries::kLookupPage);
     while (!lookup.position.atEnd) {
-        lookup.rows << lookup.listing.fetch(db(), lookup.position, 7);
+        lookup.rows << lookup.listing.fetch(*lookup.source, lookup.position, 7);
     }
-    EXPECT_EQ(codes(lookup), codes(db(), queries, QStringLiteral("ZZ")));
+    EXPECT_EQ(codes(lookup), codes(source(), queries, QStringLiteral("ZZ")));
     EXPECT_EQ(lookup.size(), 250);
 }
 
 TEST_P(ProductQueriesTest, ByCodeFindsRetiredProductsOnlyWithoutTheSaleTest) {
-    ProductQueries queries(db());
+    ProductQueries& queries = this->queries();
     EXPECT_TRUE(queries.productByCode(QStringLiteral("P007")).has_value());
     EXPECT_FALSE(queries.activeProductByCode(QStringLiteral("P007")).has_value());
     EXPECT_EQ(queries.activeProductByCode(QStringLiteral("Q009"))->price, 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, ProductQueriesTest, kAllEngines, engineName);
+std::string readerName(const ::testing::TestParamInfo<std::tuple<Engine, Reader>>& info) {
+    return engines::name(std::get<0>(info.param)).toStdString() +
+           (std::get<1>(info.param) == Reader::Server ? "" : "Copy");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ProductQueriesTest,
+                         ::testing::Combine(kAllEngines,
+                                            ::testing::Values(Reader::Server, Reader::Copy)),
+                         readerName);
 
 }  // namespace

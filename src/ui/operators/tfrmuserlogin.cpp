@@ -52,6 +52,14 @@ bool isLeftButton(QEvent* event) {
     return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
 }
 
+// Without an account set's folder (a data module made for a tool) nothing is kept.
+std::unique_ptr<OperatorCache> keptOperators(const Tdata& data) {
+    if (data.accountSetFolder().isEmpty()) {
+        return nullptr;
+    }
+    return std::make_unique<OperatorCache>(OperatorCache::fileIn(data.accountSetFolder()));
+}
+
 QPoint globalPos(QEvent* event) {
     return static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
 }
@@ -64,7 +72,8 @@ TFrmUserLogin::TFrmUserLogin(AppContext& context, SignOnTarget& target,
       m_context(context),
       m_target(target),
       m_releaseData(std::move(releaseData)),
-      m_signOn(context.data->ADOConnection1()) {
+      m_keptOperators(keptOperators(*context.data)),
+      m_signOn(context.data->ADOConnection1(), m_keptOperators.get()) {
     setObjectName(QStringLiteral("FrmUserLogin"));
     setWindowTitle(QStringLiteral("用户登陆"));
     buildControls();

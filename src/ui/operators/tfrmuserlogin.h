@@ -1,5 +1,6 @@
 #pragma once
 
+#include "operators/operatorcache.h"
 #include "operators/signon.h"
 
 #include <QDialog>
@@ -8,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QComboBox;
@@ -65,6 +67,8 @@ private:
     AppContext& m_context;
     SignOnTarget& m_target;
     std::function<void()> m_releaseData;
+    // The operators kept in the account set's folder for a sign-on without the server.
+    std::unique_ptr<OperatorCache> m_keptOperators;
     SignOn m_signOn;
     QPixmap m_background;
     // Set once the close glyph has released the data module: nothing may reach it after.

@@ -171,6 +171,21 @@ TEST_F(TFrmUserLoginTest, ClickOnTheLoginCaptionSignsOnTheTypedNumber) {
     EXPECT_EQ(form->result(), QDialog::Accepted);
 }
 
+// The operator read at a sign-on is kept in the account set's folder for a sign-on while the
+// server cannot be reached.
+TEST_F(TFrmUserLoginTest, ASignOnKeepsTheOperatorInTheAccountSetsFolder) {
+    openForm();
+    type(QStringLiteral("1001"));
+    press(Qt::Key_Return);
+    type(QStringLiteral("abc"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(target.accepted, QStringList{QStringLiteral("1001 张三")});
+    const OperatorCache kept(OperatorCache::fileIn(fixture.demoFolder()));
+    EXPECT_EQ(kept.find(QStringLiteral("1001")).value_or(OperatorCache::Entry{}).name,
+              QStringLiteral("张三"));
+    EXPECT_TRUE(kept.passwordMatches(QStringLiteral("1001"), QStringLiteral("abc")));
+}
+
 TEST_F(TFrmUserLoginTest, CloseGlyphReleasesTheDataAndEndsTheProgram) {
     for (const char* clicked : {"Image4", "Label2"}) {
         released = false;
