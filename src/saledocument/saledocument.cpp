@@ -32,12 +32,24 @@ const QString kHoldNotAboveZero = QStringLiteral("本单合计金额不大于零
 const QString kDroppedLines = QStringLiteral("以下商品已停售或已删除，未能保存，也不收款：");
 const QString kDroppedLine = QStringLiteral("第%1行 %2 %3");
 const QString kNothingStored = QStringLiteral("本单没有可保存的商品。");
-const QString kRecallQuestion =
-    QStringLiteral("屏幕上还有未保存的商品，取单会清除它们。确定要取单吗？");
-const QString kLeaveQuestion =
-    QStringLiteral("屏幕上还有未保存的商品，退出会清除它们。确定要退出收银吗？");
+// Unsaved lines would go: the question names what would clear them and what was asked for.
+QString discardQuestion(const QString& clearing, const QString& asked) {
+    return QStringLiteral("屏幕上还有未保存的商品，%1会清除它们。确定要%2吗？")
+        .arg(clearing, asked);
+}
+
+const QString kRecallQuestion = discardQuestion(QStringLiteral("取单"), QStringLiteral("取单"));
+const QString kLeaveQuestion = discardQuestion(QStringLiteral("退出"), QStringLiteral("退出收银"));
 const QString kHandOverQuestion =
-    QStringLiteral("屏幕上还有未保存的商品，交班后程序结束会清除它们。确定要交班吗？");
+    discardQuestion(QStringLiteral("交班后程序结束"), QStringLiteral("交班"));
+const QString kClearQuestion = discardQuestion(QStringLiteral("清屏"), QStringLiteral("清屏"));
+const QString kPreviousQuestion =
+    discardQuestion(QStringLiteral("调出上一单"), QStringLiteral("调出上一单"));
+const QString kNextQuestion =
+    discardQuestion(QStringLiteral("调出下一单"), QStringLiteral("调出下一单"));
+const QString kHeldStatus = QStringLiteral("已挂单 %1，按 F9 调出");
+const QString kSettlementCancelledStatus =
+    QStringLiteral("未收款：%1 已保存为挂单，仍在屏幕上，可继续录入或按 F8 收银");
 
 const QString kDateForm = QStringLiteral("yyyy-MM-dd");
 const QString kTimeForm = QStringLiteral("hh:mm:ss");
@@ -200,8 +212,10 @@ bool SaleDocument::hold() {
         return false;
     }
     logSale(QStringLiteral("held"));
+    const QString held = m_header.number.trimmed();
     stepThroughUnitColumn();
     newDocument();
+    m_view.showStatus(kHeldStatus.arg(held));
     return true;
 }
 
@@ -305,6 +319,7 @@ void SaleDocument::settleSavedDocument() {
     if (!settled) {
         logSale(QStringLiteral("settlement cancelled"));
         reopenSavedDocument(inputs.SettlementDocNo);
+        tellSettlementCancelled(inputs.SettlementDocNo);
         return;
     }
     m_payDestination = settled->payDestination;
@@ -345,6 +360,14 @@ void SaleDocument::reopenInPlace() {
     m_header.started = QDateTime::currentDateTime();
 }
 
+// The sale whose settlement was cancelled is stored open; the cashier is told so while it is
+// the one on the screen.
+void SaleDocument::tellSettlementCancelled(const QString& number) {
+    if (m_header.number.trimmed() == number && m_entryMode == EntryMode::Entering) {
+        m_view.showStatus(kSettlementCancelledStatus.arg(number));
+    }
+}
+
 // The cursor through the unit column and back, as the checkout and the hold end.
 void SaleDocument::stepThroughUnitColumn() {
     m_grid.moveTo(SaleLines::Unit, m_grid.CurRow());
@@ -367,12 +390,20 @@ void SaleDocument::ReloadOpenDocuments() {
 }
 
 void SaleDocument::previous() {
+    if (!mayDiscard(kPreviousQuestion, QStringLiteral("previous"))) {
+        m_view.focusCodeBox();
+        return;
+    }
     GoToOpenDocument(OpenDocumentKind::Previous);
     reopenOrStartNew();
     m_view.focusCodeBox();
 }
 
 void SaleDocument::next() {
+    if (!mayDiscard(kNextQuestion, QStringLiteral("next"))) {
+        m_view.focusCodeBox();
+        return;
+    }
     GoToOpenDocument(OpenDocumentKind::Next);
     reopenOrStartNew();
     m_view.focusCodeBox();
@@ -489,7 +520,7 @@ void SaleDocument::giveInputLine() {
 // held orders are read first, so that a database that cannot answer leaves the sale on the
 // screen.
 void SaleDocument::recall() {
-    if (!mayDiscard(kRecallQuestion)) {
+    if (!mayDiscard(kRecallQuestion, QStringLiteral("recall"))) {
         return;
     }
     if (!reported([&] { HeldOrders::of(m_db, m_operatorName); })) {
@@ -554,16 +585,32 @@ void SaleDocument::logSale(const QString& event, const QString& reason) const {
 }
 
 bool SaleDocument::mayLeave() {
-    return mayDiscard(kLeaveQuestion);
+    return mayDiscard(kLeaveQuestion, QStringLiteral("leaving"));
 }
 
 bool SaleDocument::mayHandOver() {
-    return mayDiscard(kHandOverQuestion);
+    return mayDiscard(kHandOverQuestion, QStringLiteral("handover"));
+}
+
+bool SaleDocument::clearScreen() {
+    if (!mayDiscard(kClearQuestion, QStringLiteral("new document"))) {
+        return false;
+    }
+    newDocument();
+    return true;
 }
 
 // Unsaved lines are dropped only when the cashier says Yes; Enter on the question keeps them.
-bool SaleDocument::mayDiscard(const QString& question) {
-    return !hasUnsavedLines() || m_messages.askYesNo(question, kPrompt, true);
+// A sale dropped so is written to the log with what replaced it.
+bool SaleDocument::mayDiscard(const QString& question, const QString& replacedBy) {
+    if (!hasUnsavedLines()) {
+        return true;
+    }
+    if (!m_messages.askYesNo(question, kPrompt, true)) {
+        return false;
+    }
+    logSale(QStringLiteral("discarded"), replacedBy);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
