@@ -7,6 +7,7 @@
 #include "platform/messages.h"
 #include "platform/program.h"
 #include "ui/platform/centreonscreen.h"
+#include "ui/platform/screenscale.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -48,6 +49,7 @@ Tchange_option_frm::Tchange_option_frm(AppContext& context, QString operatorName
       m_operatorName(std::move(operatorName)) {
     setObjectName(QStringLiteral("change_option_frm"));
     setWindowTitle(QStringLiteral("交班管理"));
+    setFont(screenscale::scaledFont(font(), screenscale::of(screen())));
     buildControls();
     watchKeys();
 }
@@ -66,9 +68,9 @@ void Tchange_option_frm::buildControls() {
     RzPageControl1->addTab(buildHandoverPage(), QStringLiteral("交接班"));
     RzPageControl1->addTab(buildDocumentsPage(), QStringLiteral("收款明细"));
 
-    RzBitBtn1 = new QPushButton(QStringLiteral("交接班"), this);
+    RzBitBtn1 = new QPushButton(QStringLiteral("交接班(&J)"), this);
     RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
-    RzBitBtn2 = new QPushButton(QStringLiteral("关  闭"), this);
+    RzBitBtn2 = new QPushButton(QStringLiteral("关  闭(&C)"), this);
     RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
     connect(RzBitBtn1, &QPushButton::clicked, this, &Tchange_option_frm::RzBitBtn1Click);
     connect(RzBitBtn2, &QPushButton::clicked, this, &Tchange_option_frm::RzBitBtn2Click);
@@ -83,7 +85,8 @@ void Tchange_option_frm::buildControls() {
     layout->addWidget(heading);
     layout->addWidget(RzPageControl1);
     layout->addLayout(buttons);
-    resize(560, 400);
+    const double scale = screenscale::of(screen());
+    resize(screenscale::scaled(560, scale), screenscale::scaled(400, scale));
 }
 
 QWidget* Tchange_option_frm::buildHandoverPage() {
@@ -152,10 +155,13 @@ QWidget* Tchange_option_frm::buildDocumentsPage() {
     DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab leaves the list instead of walking its cells.
+    DBGridEh1->setTabKeyNavigation(false);
     DBGridEh1->verticalHeader()->hide();
     DBGridEh1->horizontalHeader()->setStretchLastSection(true);
-    DBGridEh1->setColumnWidth(0, 160);
-    DBGridEh1->setColumnWidth(1, 160);
+    const double scale = screenscale::of(screen());
+    DBGridEh1->setColumnWidth(0, screenscale::scaled(160, scale));
+    DBGridEh1->setColumnWidth(1, screenscale::scaled(160, scale));
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(DBGridEh1);
     return page;
