@@ -8,7 +8,9 @@
 #include "platform/program.h"
 #include "ui/platform/centreonscreen.h"
 #include "ui/platform/screenscale.h"
+#include "ui/platform/textcolour.h"
 
+#include <QColor>
 #include <QComboBox>
 #include <QDateTime>
 #include <QGridLayout>
@@ -28,8 +30,8 @@
 
 namespace {
 
-const QString kValueStyle = QStringLiteral("color: red;");
-const QString kNoteStyle = QStringLiteral("color: gray;");
+const QColor kValueColour(Qt::red);
+const QColor kNoteColour(Qt::gray);
 
 bool isEnterKey(const QKeyEvent* event) {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -118,7 +120,7 @@ QWidget* Tchange_option_frm::buildHandoverPage() {
     grid->addWidget(Edit1, 3, 1);
     grid->addWidget(new QLabel(QStringLiteral("元")), 3, 2);
     auto* note = new QLabel(QStringLiteral("交接班差额=交班金额-收款金额-备用金额"));
-    note->setStyleSheet(kNoteStyle);
+    setTextColour(note, kNoteColour);
     grid->addWidget(note, 3, 3);
 
     addCaption(grid, QStringLiteral("接 班 人："), 4);
@@ -170,7 +172,7 @@ QWidget* Tchange_option_frm::buildDocumentsPage() {
 QLabel* Tchange_option_frm::addValueLabel(const QString& name) {
     auto* label = new QLabel;
     label->setObjectName(name);
-    label->setStyleSheet(kValueStyle);
+    setTextColour(label, kValueColour);
     return label;
 }
 

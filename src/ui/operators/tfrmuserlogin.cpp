@@ -156,8 +156,6 @@ QLabel* TFrmUserLogin::addPicture(const QString& name, const QString& picture,
     QLabel* label = addLabel(name, QString(), geometry);
     label->setScaledContents(true);
     label->setFocusPolicy(Qt::TabFocus);
-    // The picture with the focus shows it, also where its image is missing.
-    label->setStyleSheet(QStringLiteral("QLabel:focus { border: 1px dotted palette(text); }"));
     label->installEventFilter(this);
     showPicture(label, picture);
     return label;
@@ -251,12 +249,16 @@ bool TFrmUserLogin::filterPicture(QLabel* picture, QEvent* event) {
     }
     switch (event->type()) {
         case QEvent::Enter:
-        case QEvent::FocusIn:
             showPicture(picture, login ? kLoginHoverPicture : kCloseHoverPicture);
             return false;
         case QEvent::Leave:
-        case QEvent::FocusOut:
             showPicture(picture, login ? kLoginPicture : kClosePicture);
+            return false;
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            // The picture with the focus is framed, also where its image is missing.
+            picture->setFrameStyle(event->type() == QEvent::FocusIn ? QFrame::Box | QFrame::Plain
+                                                                    : QFrame::NoFrame);
             return false;
         case QEvent::MouseButtonPress:
             if (!isLeftButton(event)) {

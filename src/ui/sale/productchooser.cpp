@@ -118,7 +118,8 @@ void ProductChooser::buildControls() {
     layout->addWidget(Button5, 3, 0);
     layout->addWidget(LbSpeedButton3, 3, 1);
     layout->setColumnStretch(2, 1);
-    const int widths[] = {100, 90, 200, 60};
+    // Room for a quick code of ten letters, as the demo shop and most shops have them.
+    const int widths[] = {90, 110, 200, 60};
     for (int column = 0; column < int(std::size(widths)); ++column) {
         DBGrid2->setColumnWidth(column, screenscale::scaled(widths[column], m_scale));
     }

@@ -1,5 +1,7 @@
 #include "ui/settings/stationdevicespage.h"
 
+#include "ui/platform/textcolour.h"
+
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFileDialog>
@@ -56,7 +58,7 @@ StationDevicesPage::StationDevicesPage(QWidget* parent) : QWidget(parent) {
     auto* note = new QLabel(QStringLiteral(
         "以上设置属于本机，对本机的所有账套有效，保存在程序文件夹的 station.ini 中。"));
     note->setWordWrap(true);
-    note->setStyleSheet(QStringLiteral("color: gray;"));
+    setTextColour(note, Qt::gray);
     layout->addWidget(note);
     layout->addStretch();
 }

@@ -7,6 +7,7 @@
 #include "ui/platform/centreonscreen.h"
 #include "ui/platform/namedwidget.h"
 #include "ui/platform/screenscale.h"
+#include "ui/platform/textcolour.h"
 #include "ui/settings/stationdevicespage.h"
 
 #include <QButtonGroup>
@@ -33,7 +34,7 @@ using PortType = SettingsDialogValues::PortType;
 QLabel* addNote(QVBoxLayout* layout, const QString& text, const QString& colour) {
     auto* label = new QLabel(text);
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+    setTextColour(label, QColor(colour));
     layout->addWidget(label);
     return label;
 }

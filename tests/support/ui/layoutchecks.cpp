@@ -82,6 +82,10 @@ bool shownTextOrView(const QWidget* widget, bool showsText) {
     if (qobject_cast<const QAbstractItemView*>(widget)) {
         return true;
     }
+    // A label's text counts however it is laid out: wrapped or rich text too.
+    if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+        return !label->text().isEmpty();
+    }
     int needed = 0;
     return !shownText(widget, &needed).isEmpty();
 }

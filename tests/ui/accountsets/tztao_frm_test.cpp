@@ -242,6 +242,8 @@ TEST_F(TztaoFrmTest, TheLayoutShowsTheScreenAndItsEditorWholeAndLargeEnough) {
     EXPECT_EQ(layoutchecks::overlaps(&screen()).join(u'\n').toStdString(), "");
     EXPECT_EQ(layoutchecks::smallText(&screen()).join(u'\n').toStdString(), "");
     const auto checked = whenModalShows<Tadd_frm>([](Tadd_frm* editor) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(editor));
+        QTest::qWait(50);
         layoutchecks::saveScreenshot(editor, QStringLiteral("account-set-editor"));
         EXPECT_EQ(layoutchecks::clippedTexts(editor).join(u'\n').toStdString(), "");
         EXPECT_EQ(layoutchecks::overlaps(editor).join(u'\n').toStdString(), "");
