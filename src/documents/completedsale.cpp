@@ -19,27 +19,39 @@ CompletedSale::CompletedSale(Database& db, QString shortDateFormat)
 SettlementBooked CompletedSale::complete(const SaleRecord& sale, const SettlementRequest& request,
                                          const QDateTime& now) {
     try {
-        return book(sale, request, now);
+        TransactionGuard guard(m_db);
+        m_db.lockClaims();
+        const SettlementBooked booked = bookStored(sale, request, now);
+        guard.commit();
+        logCompleted(sale, request, booked);
+        return booked;
     } catch (const CoreError& e) {
-        eventlog::info(QStringLiteral("sale"),
-                       QStringLiteral("settlement refused %1 total %2 operator %3: %4")
-                           .arg(sale.header.number.trimmed(), num::general(request.due),
-                                sale.till.operatorNo, e.message()));
+        logRefusal(sale, request, e.message());
         throw;
     }
 }
 
-SettlementBooked CompletedSale::book(const SaleRecord& sale, const SettlementRequest& request,
-                                     const QDateTime& now) {
-    TransactionGuard guard(m_db);
-    m_db.lockClaims();
+void CompletedSale::logRefusal(const SaleRecord& sale, const SettlementRequest& request,
+                               const QString& reason) {
+    eventlog::info(QStringLiteral("sale"),
+                   QStringLiteral("settlement refused %1 total %2 operator %3: %4")
+                       .arg(sale.header.number.trimmed(), num::general(request.due),
+                            sale.till.operatorNo, reason));
+}
+
+SettlementBooked CompletedSale::bookStored(const SaleRecord& sale, const SettlementRequest& request,
+                                           const QDateTime& now) {
     SettlementBooking settlement(m_db, m_shortDateFormat, now);
-    const SettlementBooked booked = settlement.book(sale.header.number, request);
+    const SettlementBooked booked = settlement.book(sale.header.number, request, sale.codes);
     SaleApproval approval(m_db, m_shortDateFormat, now);
     approval.ApproveSaleDocument(sale);
     approval.CreateReceivable(sale);
     approval.CreateCashReceipt(sale, booked.receiptCode, booked.payDestination);
-    guard.commit();
+    return booked;
+}
+
+void CompletedSale::logCompleted(const SaleRecord& sale, const SettlementRequest& request,
+                                 const SettlementBooked& booked) {
     eventlog::info(
         QStringLiteral("sale"),
         QStringLiteral("completed %1 total %2 paid %3 account %4 receipt %5%6 operator %7")
@@ -49,5 +61,4 @@ SettlementBooked CompletedSale::book(const SaleRecord& sale, const SettlementReq
                                            .arg(request.cardNo.trimmed(), booked.points)
                                      : QString(),
                  sale.till.operatorNo));
-    return booked;
 }

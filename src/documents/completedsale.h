@@ -23,11 +23,16 @@ public:
     // header and lines are what is stored.
     SettlementBooked complete(const SaleRecord& sale, const SettlementRequest& request,
                               const QDateTime& now);
+    // The same inside the caller's transaction, which holds the claim lock: the caller commits.
+    SettlementBooked bookStored(const SaleRecord& sale, const SettlementRequest& request,
+                                const QDateTime& now);
+    // The log's lines for a completion committed, and for one the database or the sale refused.
+    static void logCompleted(const SaleRecord& sale, const SettlementRequest& request,
+                             const SettlementBooked& booked);
+    static void logRefusal(const SaleRecord& sale, const SettlementRequest& request,
+                           const QString& reason);
 
 private:
-    SettlementBooked book(const SaleRecord& sale, const SettlementRequest& request,
-                          const QDateTime& now);
-
     Database& m_db;
     QString m_shortDateFormat;
 };

@@ -9,4 +9,7 @@ struct DocumentStation {
     QString accountSetFolder;  // ends with "/"
     QString shortDateFormat = QStringLiteral("yyyy-MM-dd");
     QString computerName;
+    // A save writes the receipt body output.txt beside the account set (not when a sale sold
+    // earlier is booked later: that sale's receipt was printed when it was sold).
+    bool writesReceipt = true;
 };

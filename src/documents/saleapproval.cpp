@@ -376,8 +376,10 @@ TableRow SaleApproval::receivableRow(const SaleRecord& sale) {
     const SaleHeader& header = sale.header;
     const QString date = m_db.dialect().dateParam();
     const QString code =
-        StampedCodeClaim::claim(m_db, QStringLiteral("YS"), m_shortDateFormat, m_now,
-                                QStringLiteral("销售应收款表"), QStringLiteral("应收款编码"));
+        !sale.codes.receivable.isEmpty()
+            ? sale.codes.receivable
+            : StampedCodeClaim::claim(m_db, QStringLiteral("YS"), m_shortDateFormat, m_now,
+                                      QStringLiteral("销售应收款表"), QStringLiteral("应收款编码"));
     return TableRow(QStringLiteral("销售应收款表"))
         .set(QStringLiteral("订单号"), stored::trimmed(header.member.cardNo))
         .set(QStringLiteral("处理单据"), stored::trimmed(header.number))

@@ -7,7 +7,7 @@
 #include "data/transactionguard.h"
 #include "documents/basequantity.h"
 #include "documents/productrecord.h"
-#include "documents/receiptfile.h"
+#include "documents/receiptbody.h"
 #include "documents/saledocumenterror.h"
 #include "documents/stampedcodeclaim.h"
 #include "operators/operationlog.h"
@@ -15,7 +15,6 @@
 #include "platform/numbers.h"
 #include "salemodel/salelines.h"
 #include "salemodel/salerecord.h"
-#include "settings/possettings.h"
 
 #include <algorithm>
 
@@ -43,9 +42,10 @@ QString startedAt(const SaleHeader& header) {
 SaleDocumentWriter::SaleDocumentWriter(Database& db, DocumentStation station)
     : m_db(db), m_station(std::move(station)) {}
 
-SaveResult SaleDocumentWriter::SaveSaleDocument(const SaleRecord& sale, const QDateTime& now) {
+SaveResult SaleDocumentWriter::SaveSaleDocument(const SaleRecord& sale, const QDateTime& now,
+                                                LinePolicy policy) {
     TransactionGuard guard(m_db);
-    const QVector<LinePlan> plans = planLines(sale);
+    const QVector<LinePlan> plans = planLines(sale, policy);
     SaveResult result = planned(sale, plans);
     if (sale.reopened) {
         writeLog(sale, result.number, now);
@@ -80,7 +80,6 @@ SaveResult SaleDocumentWriter::planned(const SaleRecord& sale, const QVector<Lin
 // lines could be stored loses its header again.
 SaveOutcome SaleDocumentWriter::storeRows(const SaleRecord& sale, const QVector<LinePlan>& plans,
                                           SaveResult& result, const QDateTime& now) {
-    ReceiptFile receipt(m_station.accountSetFolder + ReceiptFile::kFileName);
     if (!sale.reopened) {
         const QString screenNumber = result.number;
         result.number =
@@ -91,19 +90,16 @@ SaveOutcome SaleDocumentWriter::storeRows(const SaleRecord& sale, const QVector<
         m_db.insert(headerRow(sale, result.number, result.storedTotal));
     }
     const QString& number = result.number;
-    if (!receipt.begin(receiptHeading(sale, number, now))) {
-        throw receiptError();
-    }
     QList<TableRow> lineRows;
+    QList<SaleLine> printed;
     for (const LinePlan& plan : plans) {
         if (plan.dropped) {
             continue;
         }
         if (auto row = storedLine(sale, number, plan)) {
             lineRows.append(std::move(*row));
-            const SaleLine& line = sale.lines[plan.row - 1];
-            receipt.item(line.name, line.unit, line.quantity.value_or(0), line.price.value_or(0),
-                         plan.amount);
+            printed.append(sale.lines[plan.row - 1]);
+            printed.last().amount = plan.amount;
         }
     }
     m_db.insertRows(lineRows);
@@ -112,16 +108,14 @@ SaveOutcome SaleDocumentWriter::storeRows(const SaleRecord& sale, const QVector<
         m_db.write(QStringLiteral("delete from 销售主 where 单号=?"), {number});
         outcome = SaveOutcome::Emptied;
     }
-    receipt.end(result.storedTotal, sale.header.member.discount);
-    if (!receipt.ok()) {
-        throw receiptError();
+    if (m_station.writesReceipt) {
+        QList<const SaleLine*> lines;
+        for (const SaleLine& line : printed) {
+            lines.append(&line);
+        }
+        ReceiptBody::write(m_station, sale, number, now, lines, result.storedTotal);
     }
     return outcome;
-}
-
-SaleDocumentError SaleDocumentWriter::receiptError() const {
-    return SaleDocumentError(QStringLiteral("无法写入小票文件 %1。")
-                                 .arg(m_station.accountSetFolder + ReceiptFile::kFileName));
 }
 
 // Inserts the header under the screen's number, or under the next free one of its stamp.
@@ -147,7 +141,8 @@ QString SaleDocumentWriter::claimNumber(const TableRow& header, const QString& s
 }
 
 // Every product of the sale is read in a few statements before anything is planned.
-QVector<SaleDocumentWriter::LinePlan> SaleDocumentWriter::planLines(const SaleRecord& sale) {
+QVector<SaleDocumentWriter::LinePlan> SaleDocumentWriter::planLines(const SaleRecord& sale,
+                                                                    LinePolicy policy) {
     QStringList codes;
     for (const SaleLine& line : sale.lines) {
         const QString code = stored::trimmed(line.code);
@@ -167,7 +162,12 @@ QVector<SaleDocumentWriter::LinePlan> SaleDocumentWriter::planLines(const SaleRe
         if (!line.dropped && found != products.constEnd()) {
             plan.product = *found;
         }
-        plan.dropped = !plan.product || !plan.product->active;
+        if (policy == LinePolicy::AsSold && plan.hasCode && !plan.product) {
+            throw SaleDocumentError(
+                QStringLiteral("第%1行（%2）：商品已被删除，不能入账。").arg(row).arg(code));
+        }
+        plan.dropped =
+            !plan.product || (policy == LinePolicy::DropOffSale && !plan.product->active);
         plan.amount = plan.dropped ? 0.0 : line.amount.value_or(0.0);
         plans.append(plan);
     }
@@ -219,20 +219,6 @@ bool SaleDocumentWriter::removeStoredRows(const QString& number) {
     }
     m_db.write(QStringLiteral("delete from 销售子 where 单号=?"), {number});
     return true;
-}
-
-ReceiptHeading SaleDocumentWriter::receiptHeading(const SaleRecord& sale, const QString& number,
-                                                  const QDateTime& now) const {
-    const PosSettings settings(m_station.accountSetFolder);
-    ReceiptHeading heading;
-    heading.companyName = settings.companyName();
-    heading.title1 = settings.receiptTitle1();
-    heading.title2 = settings.receiptTitle2();
-    heading.operatorNo = sale.till.operatorNo;
-    heading.number = number;
-    heading.date = now.date().toString(QStringLiteral("yyyy-MM-dd"));
-    heading.time = now.time().toString(QStringLiteral("hh:mm:ss"));
-    return heading;
 }
 
 // 销售主, column by column.

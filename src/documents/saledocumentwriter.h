@@ -12,7 +12,6 @@
 #include <optional>
 
 class Database;
-struct ReceiptHeading;
 struct SaleLine;
 struct SaleRecord;
 
@@ -21,6 +20,14 @@ enum class SaveOutcome {
     Saved,              // header and lines stored
     Emptied,            // no line could be stored: no header is left under the number
     ApprovedElsewhere,  // the reopened document was approved by another till meanwhile
+};
+
+// Which lines a save stores. A held sale drops the lines whose product is gone or retired; a
+// sale the customer has paid for stores every line as it was sold, and a line whose product is
+// gone refuses the save (there is no product to book it against).
+enum class LinePolicy {
+    DropOffSale,
+    AsSold,
 };
 
 struct SaveResult {
@@ -61,7 +68,8 @@ class SaleDocumentWriter {
 public:
     SaleDocumentWriter(Database& db, DocumentStation station);
 
-    SaveResult SaveSaleDocument(const SaleRecord& sale, const QDateTime& now);
+    SaveResult SaveSaleDocument(const SaleRecord& sale, const QDateTime& now,
+                                LinePolicy policy = LinePolicy::DropOffSale);
 
 private:
     struct LinePlan {
@@ -75,17 +83,14 @@ private:
 
     SaveOutcome storeRows(const SaleRecord& sale, const QVector<LinePlan>& plans,
                           SaveResult& result, const QDateTime& now);
-    SaleDocumentError receiptError() const;
     QString claimNumber(const TableRow& header, const QString& screenNumber);
-    QVector<LinePlan> planLines(const SaleRecord& sale);
+    QVector<LinePlan> planLines(const SaleRecord& sale, LinePolicy policy);
     static double storedTotal(const SaleRecord& sale, const QVector<LinePlan>& plans);
     static SaveResult planned(const SaleRecord& sale, const QVector<LinePlan>& plans);
     void writeLog(const SaleRecord& sale, const QString& number, const QDateTime& now);
     static void logSave(const SaleRecord& sale, const SaveResult& result,
                         const QVector<LinePlan>& plans);
     bool removeStoredRows(const QString& number);
-    ReceiptHeading receiptHeading(const SaleRecord& sale, const QString& number,
-                                  const QDateTime& now) const;
     TableRow headerRow(const SaleRecord& sale, const QString& number, double total) const;
     TableRow lineRow(const SaleRecord& sale, const QString& number, const SaleLine& line,
                      const LinePlan& plan, double baseQuantity) const;

@@ -18,7 +18,7 @@ SettlementBooking::SettlementBooking(Database& db, QString shortDateFormat, QDat
     : m_db(db), m_shortDateFormat(std::move(shortDateFormat)), m_now(std::move(now)) {}
 
 SettlementBooked SettlementBooking::book(const QString& settlementDocNo,
-                                         const SettlementRequest& request) {
+                                         const SettlementRequest& request, const SaleCodes& codes) {
     const QString account = request.account.trimmed();
     if (account.isEmpty()) {
         throw SaleDocumentError(QStringLiteral("收款去向不能为空!请先设置->商场POS资料!"));
@@ -29,12 +29,12 @@ SettlementBooked SettlementBooking::book(const QString& settlementDocNo,
         throw SaleDocumentError(QStringLiteral("所收款不能小于应收金额!"));
     }
     SettlementBooked booked;
-    booked.receiptCode =
-        StampedCodeClaim::claim(m_db, QStringLiteral("SK"), m_shortDateFormat, m_now,
-                                QStringLiteral("现金明细表"), QStringLiteral("编码"));
+    booked.receiptCode = code(codes.receipt, QStringLiteral("SK"), QStringLiteral("编码"));
+    const QString autoCode =
+        code(codes.journal, QStringLiteral("ZDBM"), QStringLiteral("自动编码"));
     booked.payDestination = request.account;
     const double balanceAfter = raiseBalance(account, due);
-    m_db.insert(journalRow(booked.receiptCode, account, due, balanceAfter));
+    m_db.insert(journalRow(booked.receiptCode, autoCode, account, due, balanceAfter));
     if (request.cardPayment) {
         booked.points = documentPoints(stored::text(settlementDocNo.trimmed()));
         chargeCard(request.cardNo.trimmed(), paid, booked.points);
@@ -42,12 +42,19 @@ SettlementBooked SettlementBooking::book(const QString& settlementDocNo,
     return booked;
 }
 
+// A code the sale brings, or one claimed now in 现金明细表.
+QString SettlementBooking::code(const QString& given, const QString& prefix,
+                                const QString& column) {
+    if (!given.isEmpty()) {
+        return given;
+    }
+    return StampedCodeClaim::claim(m_db, prefix, m_shortDateFormat, m_now,
+                                   QStringLiteral("现金明细表"), column);
+}
+
 // 现金明细表, column by column.
-TableRow SettlementBooking::journalRow(const QString& receiptCode, const QString& account,
-                                       double due, double balanceAfter) {
-    const QString autoCode =
-        StampedCodeClaim::claim(m_db, QStringLiteral("ZDBM"), m_shortDateFormat, m_now,
-                                QStringLiteral("现金明细表"), QStringLiteral("自动编码"));
+TableRow SettlementBooking::journalRow(const QString& receiptCode, const QString& autoCode,
+                                       const QString& account, double due, double balanceAfter) {
     return TableRow(QStringLiteral("现金明细表"))
         .set(QStringLiteral("自动编码"), autoCode)
         .set(QStringLiteral("编码"), receiptCode)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/settlementrequest.h"
+#include "salemodel/salerecord.h"
 
 #include <QDateTime>
 #include <QString>
@@ -26,14 +27,17 @@ class SettlementBooking {
 public:
     SettlementBooking(Database& db, QString shortDateFormat, QDateTime now);
 
-    SettlementBooked book(const QString& settlementDocNo, const SettlementRequest& request);
+    // `codes` gives the receipt's and the journal row's codes, or leaves them to be claimed.
+    SettlementBooked book(const QString& settlementDocNo, const SettlementRequest& request,
+                          const SaleCodes& codes = {});
     // The points the stored document earns, in the shortest general form.
     QString documentPoints(const QString& settlementDocNo);
 
 private:
     double raiseBalance(const QString& account, double due);
-    TableRow journalRow(const QString& receiptCode, const QString& account, double due,
-                        double balanceAfter);
+    TableRow journalRow(const QString& receiptCode, const QString& autoCode, const QString& account,
+                        double due, double balanceAfter);
+    QString code(const QString& given, const QString& prefix, const QString& column);
     void chargeCard(const QString& cardNo, double paid, const QString& points);
 
     Database& m_db;

@@ -6,6 +6,8 @@
 #include "documents/heldorders.h"
 #include "documents/opendocumentdeletion.h"
 #include "documents/opendocuments.h"
+#include "documents/productrecord.h"
+#include "documents/salebooking.h"
 #include "documents/saledocumentwriter.h"
 #include "platform/coreerror.h"
 #include "platform/eventlog.h"
@@ -176,26 +178,61 @@ void SaleDocument::newDocument() {
 // ---------------------------------------------------------------------------------------------
 // Checkout and hold
 
-// The checkout: the sale is saved, then settled in the settlement dialog. A booked settlement
-// has also approved the sale (stock, receivable and receipt, in the same transaction) and the
-// next document starts; otherwise the cashier is back in entry mode on the stored sale.
+// The checkout: the lines whose product is no longer on sale are left out, then the sale is
+// settled in the settlement dialog, whose confirmation stores and books it in one transaction
+// and starts the next document. A cancelled settlement leaves the sale stored as an open
+// document and the cashier back in entry mode on it.
 void SaleDocument::checkout() {
     m_grid.RecalcLines();
-    if (!totalAboveZero(kCheckoutNotAboveZero) || !readyToSave()) {
+    if (!totalAboveZero(kCheckoutNotAboveZero) || !readyToSave() || !dropLinesOffSale()) {
         return;
     }
-    const std::optional<double> storedTotal = SaveSaleDocument();
-    if (!storedTotal) {
-        return;
-    }
-    if (*storedTotal <= 0) {
+    if (m_grid.grandTotal() <= 0) {
         // The lines left after dropping retired products are worth nothing: nothing to settle.
+        logSale(QStringLiteral("refused"), kCheckoutNotAboveZero);
         m_messages.show(kCheckoutNotAboveZero);
-        reopenSavedDocument(m_header.number);
     } else if (m_header.cashSettlement) {
-        settleSavedDocument();
+        settle();
     }
     stepThroughUnitColumn();
+}
+
+// Lines whose product is gone or retired since they were entered are sold nowhere: they are
+// marked dropped and the cashier is told which. False when the checkout goes no further (the
+// products could not be read, or no line is left to sell).
+bool SaleDocument::dropLinesOffSale() {
+    QStringList codes;
+    for (const SaleLine& line : m_lines.all()) {
+        if (line.holdsProduct()) {
+            codes << line.code.trimmed();
+        }
+    }
+    QHash<QString, ProductRecord> products;
+    if (!reported([&] { products = ProductRecord::findAll(m_db, codes); })) {
+        return false;
+    }
+    QStringList dropped;
+    for (int row = 1; row <= m_lines.lastRow(); ++row) {
+        const SaleLine& line = m_lines.line(row);
+        const auto product = products.constFind(line.code.trimmed());
+        if (line.holdsProduct() && (product == products.constEnd() || !product->active)) {
+            dropped << kDroppedLine.arg(QString::number(row), line.code.trimmed(),
+                                        line.name.trimmed());
+            m_lines.change(row, [](SaleLine& off) { off.drop(); });
+        }
+    }
+    if (dropped.isEmpty()) {
+        return true;
+    }
+    if (!hasProductLines()) {
+        logSale(QStringLiteral("refused"), kNothingStored);
+        m_messages.show(kDroppedLines + u'\n' + dropped.join(u'\n') + u'\n' + kNothingStored);
+        newDocument();
+        return false;
+    }
+    m_messages.show(kDroppedLines + u'\n' + dropped.join(u'\n'));
+    m_grid.RecalcLines();
+    return true;
 }
 
 // Hold: the sale is stored as an open document and a new one starts.
@@ -301,7 +338,9 @@ QStringList SaleDocument::droppedProducts(const SaleRecord& sale, const QVector<
     return dropped;
 }
 
-void SaleDocument::settleSavedDocument() {
+// While the settlement dialog is up the sale is out of entry mode; confirming it stores and
+// books the sale, cancelling it keeps the sale for change.
+void SaleDocument::settle() {
     SettlementInputs inputs;
     inputs.due = m_grid.grandTotal();
     inputs.SettlementDocNo = m_header.number.trimmed();
@@ -310,23 +349,44 @@ void SaleDocument::settleSavedDocument() {
         inputs.cardNo = m_header.member.cardNo.trimmed();
     }
     inputs.displayEnabled = m_grid.displayOn();
+    m_grid.setCellEditing(false);
+    setEntryMode(EntryMode::Viewing);
+    m_view.SetInputsEnabled(false);
     const SaleRecord sale = saleRecord();
-    const auto book = [this, sale](const SettlementRequest& request) {
-        return CompletedSale(m_db, m_station.shortDateFormat)
-            .complete(sale, request, QDateTime::currentDateTime());
+    QString bookedNumber;
+    const auto book = [&](const SettlementRequest& request) {
+        const SaleBooking::Booked booked =
+            SaleBooking(m_db, m_station).book(sale, request, QDateTime::currentDateTime());
+        bookedNumber = booked.saved.number;
+        return booked.settlement;
     };
     const std::optional<SettlementOutcome> settled = m_view.runSettlementDialog(inputs, book);
     if (!settled) {
         logSale(QStringLiteral("settlement cancelled"));
-        reopenSavedDocument(inputs.SettlementDocNo);
-        tellSettlementCancelled(inputs.SettlementDocNo);
+        keepForChange();
+        tellSettlementCancelled();
         return;
     }
+    m_header.number = bookedNumber;
     m_payDestination = settled->payDestination;
-    setEntryMode(EntryMode::Viewing);
     ReloadOpenDocuments();
     newDocument();
     m_view.showPayment(settled->paidText, num::general(settled->change));
+}
+
+// A cancelled settlement: the sale is stored as an open document and taken up again in entry
+// mode, as a recalled one would be. When the database refuses to store it, it stays on the
+// screen as it was entered, for another try.
+void SaleDocument::keepForChange() {
+    if (SaveSaleDocument()) {
+        reopenSavedDocument(m_header.number);
+        return;
+    }
+    if (m_entryMode == EntryMode::Viewing) {
+        setEntryMode(EntryMode::Entering);
+        m_grid.setCellEditing(true);
+        m_view.SetInputsEnabled(true);
+    }
 }
 
 // The sale stays an open document and comes back in entry mode: the very document saved, also
@@ -360,11 +420,11 @@ void SaleDocument::reopenInPlace() {
     m_header.started = QDateTime::currentDateTime();
 }
 
-// The sale whose settlement was cancelled is stored open; the cashier is told so while it is
-// the one on the screen.
-void SaleDocument::tellSettlementCancelled(const QString& number) {
-    if (m_header.number.trimmed() == number && m_entryMode == EntryMode::Entering) {
-        m_view.showStatus(kSettlementCancelledStatus.arg(number));
+// The sale whose settlement was cancelled is stored open and back for change: the cashier is
+// told so. One the database would not store stays on the screen unsaved, with its message.
+void SaleDocument::tellSettlementCancelled() {
+    if (m_editMode == DocEditMode::Reopened && m_entryMode == EntryMode::Entering) {
+        m_view.showStatus(kSettlementCancelledStatus.arg(m_header.number.trimmed()));
     }
 }
 

@@ -109,7 +109,9 @@ private:
     static QStringList droppedProducts(const SaleRecord& sale, const QVector<int>& droppedRows);
     template <typename Step>
     bool reported(Step step);
-    void settleSavedDocument();
+    bool dropLinesOffSale();
+    void settle();
+    void keepForChange();
     void reopenSavedDocument(const QString& number);
     void reopenInPlace();
     void GoToOpenDocument(OpenDocumentKind kind);
@@ -119,7 +121,7 @@ private:
     bool deleteStored(const QString& number);
     void reopenOrStartNew();
     bool mayDiscard(const QString& question, const QString& replacedBy);
-    void tellSettlementCancelled(const QString& number);
+    void tellSettlementCancelled();
     void logSale(const QString& event, const QString& reason = QString()) const;
     void stepThroughUnitColumn();
 

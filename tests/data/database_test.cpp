@@ -1,8 +1,8 @@
 #include "data/database.h"
-#include "support/emptydatabasetest.h"
 #include "data/dberror.h"
 #include "data/sqldialect.h"
 #include "data/transactionguard.h"
+#include "support/emptydatabasetest.h"
 #include "support/engines.h"
 
 #include <QDir>
@@ -21,7 +21,6 @@ protected:
     int count(const QString& table) {
         return db->scalar(QStringLiteral("select count(*) from ") + table)->toInt();
     }
-
 };
 
 TEST_P(DatabaseTest, BoundTextReadsBackUnchanged) {

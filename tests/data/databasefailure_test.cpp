@@ -1,9 +1,9 @@
 #include "data/database.h"
-#include "support/emptydatabasetest.h"
 #include "data/dberror.h"
 #include "data/sqldialect.h"
 #include "data/tdata.h"
 #include "data/transactionguard.h"
+#include "support/emptydatabasetest.h"
 #include "support/engines.h"
 #include "support/programfolderfixture.h"
 
@@ -52,7 +52,6 @@ protected:
         auto admin = otherConnection(engine(), dir.path());
         admin->exec(QStringLiteral("select pg_terminate_backend(?)"), {pid});
     }
-
 };
 
 // Another program holds SQLite's write lock past the busy timeout: the operation ends with a

@@ -1,8 +1,8 @@
 #include "data/keysetquery.h"
-#include "support/emptydatabasetest.h"
 #include "data/database.h"
 #include "data/dberror.h"
 #include "data/sqldialect.h"
+#include "support/emptydatabasetest.h"
 #include "support/engines.h"
 
 #include <QStringList>
@@ -46,7 +46,6 @@ protected:
         }
         return codes;
     }
-
 };
 
 const SortKey kName{QStringLiteral("品名"), true, false};

@@ -1,7 +1,7 @@
 #include "data/database.h"
-#include "support/emptydatabasetest.h"
 #include "data/dberror.h"
 #include "data/transactionguard.h"
+#include "support/emptydatabasetest.h"
 #include "support/engines.h"
 
 #include <QSqlQuery>
@@ -32,7 +32,6 @@ protected:
         }
         return result;
     }
-
 };
 
 TEST_P(PreparedStatementsTest, NestedIterationsOfTheSameSelectKeepTheirOwnRows) {

@@ -1,8 +1,8 @@
 #include "data/database.h"
-#include "support/emptydatabasetest.h"
 #include "data/dberror.h"
 #include "data/schemainstaller.h"
 #include "data/sqldialect.h"
+#include "support/emptydatabasetest.h"
 #include "support/engines.h"
 
 #include <QSqlQuery>
@@ -59,9 +59,7 @@ const TableColumns kFrontDeskColumns[] = {
 
 class SchemaTest : public EmptyDatabaseTest {
 protected:
-    void prepare(Database& empty) override {
-        SchemaInstaller::install(empty);
-    }
+    void prepare(Database& empty) override { SchemaInstaller::install(empty); }
 
     QString text(const QString& sql, const QVariantList& params = {}) {
         const auto value = db->scalar(sql, params);
@@ -76,7 +74,6 @@ protected:
         }
         return values;
     }
-
 };
 
 TEST_P(SchemaTest, EveryColumnTheFrontDeskUsesExists) {

@@ -129,7 +129,6 @@ protected:
             "select 编码,货位,金额,日期,标记,数量 from 库存3 order by 编码,数量,金额"));
         return result;
     }
-
 };
 
 TEST_P(BatchedSaleTest, ManyLinesStoreWhatTheSameLinesStoreSaleBySale) {

@@ -54,7 +54,6 @@ protected:
             .value(0)
             .value(0);
     }
-
 };
 
 TEST_P(CompletedSaleTest, CashSettlementBooksTheDueAmountNotThePaidOne) {

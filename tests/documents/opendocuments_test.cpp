@@ -35,7 +35,6 @@ protected:
         return bench->rows(QStringLiteral("select 审核标志 from 销售主 where 单号=?"), {number}) +
                bench->rows(QStringLiteral("select 编码 from 销售子 where 单号=?"), {number});
     }
-
 };
 
 TEST_P(OpenDocumentsTest, HeldOrdersAreTheOperatorsOpenFrontDeskDocumentsByTime) {

@@ -14,7 +14,6 @@ protected:
     QList<QStringList> table(const QString& name) {
         return bench->rows(QStringLiteral("select 编码,数量,金额 from %1 order by 编码").arg(name));
     }
-
 };
 
 TEST_P(SaleApprovalFallbackTest, AFailingStockTotalIsSkippedAndTheRestIsBookedOnce) {

@@ -47,7 +47,6 @@ protected:
         contents.sort();
         return contents;
     }
-
 };
 
 TEST_P(SaveSaleDocumentTest, ExampleSaleStoresHeaderLinesAndLogAsTheBackOfficeReadsThem) {

@@ -98,13 +98,13 @@ TEST_P(CheckoutTest, EachCheckoutEndsWithTheSaleStoredSettledOrStillOnTheScreen)
          {},
          After::NewDocument,
          {""}},
-        {"a database busy at the save",
+        {"a database busy at every save",
          {"6900001"},
          {},
          QStringLiteral("5"),
          QStringLiteral("insert into 销售主"),
-         {kBusy},
-         {},
+         {kBusy, kBusy},
+         {"3.5"},
          {},
          After::KeptForEntry,
          {"P01", ""}},
@@ -250,9 +250,9 @@ TEST_P(CheckoutTest, ACancelledSettlementBringsBackTheSaleJustSavedWhateverTheLi
 
 INSTANTIATE_TEST_SUITE_P(Engines, CheckoutTest, kAllEngines, engineName);
 
-// Another till holding SQLite's write lock past the busy timeout: F8 reports the database's
-// refusal, stores nothing and leaves the sale as it was; once the lock is gone, F8 again
-// settles it.
+// Another till holding SQLite's write lock past the busy timeout: the settlement's booking is
+// refused and so is the open document the cancelled settlement would leave; nothing is stored
+// and the sale stays as it was; once the lock is gone, F8 again settles it.
 using BusyDatabaseTest = SaleDocumentTest;
 
 TEST_P(BusyDatabaseTest, AWriteLockHeldElsewhereLeavesTheSaleForAnotherTry) {
@@ -263,15 +263,16 @@ TEST_P(BusyDatabaseTest, AWriteLockHeldElsewhereLeavesTheSaleForAnotherTry) {
     document->checkout();
     stored->exec(QStringLiteral("ROLLBACK"));
 
+    EXPECT_EQ(view.refusals.size(), 1);
     EXPECT_EQ(messages().errors.size(), 1);
-    EXPECT_EQ(view.dueAsked, QStringList{});
+    EXPECT_EQ(view.dueAsked, QStringList{"9"});
     EXPECT_EQ(documents(), Rows{});
     EXPECT_EQ(number(), started);
     EXPECT_TRUE(entering());
     EXPECT_EQ(codes(), (QStringList{"P01", "P02", ""}));
 
     document->checkout();
-    EXPECT_EQ(view.dueAsked, QStringList{"9"});
+    EXPECT_EQ(view.dueAsked, (QStringList{"9", "9"}));
     EXPECT_EQ(flags(), QStringList{"1"});
 }
 

@@ -28,7 +28,7 @@ TEST_P(SaleLogTest, EachSaleLeavesWhatBecameOfItInTheLog) {
              t.view.paid.reset();
              t.document->checkout();
          },
-         {"saved", "settlement cancelled"}},
+         {"settlement cancelled", "saved"}},
         {"completed",
          {"6900001"},
          [](SaleLogTest& t) {

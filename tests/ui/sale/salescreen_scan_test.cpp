@@ -1,3 +1,4 @@
+#include "data/database.h"
 #include "ui/platform/messageboxes.h"
 #include "ui/sale/saledocumentscreen.h"
 #include "ui/sale/salescreenfixture.h"
@@ -5,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMap>
 #include <QMessageBox>
 #include <QPixmap>
@@ -188,6 +190,56 @@ TEST_F(SaleScreenScanTest, ABurstOfScansGivesEveryLineInOrder) {
     expected << recalculatedEmpty();
     EXPECT_EQ(lines(), expected);
     EXPECT_EQ(total(), QString::number(sum));
+    EXPECT_TRUE(folder.messages.all().isEmpty());
+}
+
+namespace productreads {
+int seen = 0;
+void count(const QString& sql) {
+    if (sql.contains(QStringLiteral("from 商品"), Qt::CaseInsensitive)) {
+        ++seen;
+    }
+}
+}  // namespace productreads
+
+// Counts the keys that reach a widget.
+class KeyCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        keys += event->type() == QEvent::KeyPress ? 1 : 0;
+        return false;
+    }
+    int keys = 0;
+};
+
+TEST_F(SaleScreenScanTest, FiftyScansAtScannerSpeedFillEachLineOnceWithoutKeysToTheGrid) {
+    // The scanner's keys wait in the event queue as they do when it types faster than the
+    // till takes them in.
+    KeyCounter gridKeys;
+    grid()->installEventFilter(&gridKeys);
+    codeBox()->setFocus();
+    for (int i = 0; i < 50; ++i) {
+        for (const QChar ch : QStringLiteral("6902000%1").arg(i % 10)) {
+            QCoreApplication::postEvent(
+                codeBox(), new QKeyEvent(QEvent::KeyPress, Qt::Key_0 + (ch.unicode() - u'0'),
+                                         Qt::NoModifier, QString(ch)));
+        }
+        QCoreApplication::postEvent(codeBox(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Return,
+                                                             Qt::NoModifier, QStringLiteral("\r")));
+    }
+    productreads::seen = 0;
+    Database::setStatementHook(productreads::count);
+    QCoreApplication::processEvents();
+    Database::setStatementHook(nullptr);
+
+    EXPECT_EQ(gridKeys.keys, 0);
+    EXPECT_EQ(productreads::seen, 50) << "one product look-up a scan";
+    ASSERT_EQ(lineCount(), 11);
+    for (int product = 0; product < 10; ++product) {
+        EXPECT_EQ(line(product + 1).mid(0, 3),
+                  (QStringList{QStringLiteral("Q00%1").arg(product), "个", "5"}));
+    }
+    EXPECT_EQ(total(), QStringLiteral("275"));
     EXPECT_TRUE(folder.messages.all().isEmpty());
 }
 

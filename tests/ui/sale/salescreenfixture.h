@@ -1,9 +1,9 @@
 #pragma once
 
 #include "sale/saletestdata.h"
-#include "support/ui/namedchild.h"
 #include "support/programfolderfixture.h"
 #include "support/pseudoterminal.h"
+#include "support/ui/namedchild.h"
 #include "ui/operators/tfrmuserlogin.h"
 #include "ui/sale/tfrm_sell_pos.h"
 
