@@ -648,8 +648,16 @@ bool SaleDocument::mayLeave() {
     return mayDiscard(kLeaveQuestion, QStringLiteral("leaving"));
 }
 
+// The lines go only once the handover is recorded (handedOver): the cashier may still close the
+// handover and sell on.
 bool SaleDocument::mayHandOver() {
-    return mayDiscard(kHandOverQuestion, QStringLiteral("handover"));
+    return mayDiscard(kHandOverQuestion, QString());
+}
+
+void SaleDocument::handedOver() {
+    if (hasUnsavedLines()) {
+        logSale(QStringLiteral("discarded"), QStringLiteral("handover"));
+    }
 }
 
 bool SaleDocument::clearScreen() {
@@ -661,7 +669,7 @@ bool SaleDocument::clearScreen() {
 }
 
 // Unsaved lines are dropped only when the cashier says Yes; Enter on the question keeps them.
-// A sale dropped so is written to the log with what replaced it.
+// A sale dropped so is written to the log with what replaced it (nothing yet without one).
 bool SaleDocument::mayDiscard(const QString& question, const QString& replacedBy) {
     if (!hasUnsavedLines()) {
         return true;
@@ -669,7 +677,9 @@ bool SaleDocument::mayDiscard(const QString& question, const QString& replacedBy
     if (!m_messages.askYesNo(question, kPrompt, true)) {
         return false;
     }
-    logSale(QStringLiteral("discarded"), replacedBy);
+    if (!replacedBy.isEmpty()) {
+        logSale(QStringLiteral("discarded"), replacedBy);
+    }
     return true;
 }
 

@@ -83,6 +83,8 @@ public:
     bool mayLeave();
     // Handing the till over ends the program: the same question, before the handover opens.
     bool mayHandOver();
+    // The handover was recorded and the program ends: unsaved lines left are logged as gone.
+    void handedOver();
     // The cashier's new document ("清 屏[F2]", Ctrl+A, "\\\\"): the same question first; false
     // when the sale stayed.
     bool clearScreen();

@@ -353,7 +353,13 @@ TEST_P(HeldOrdersTest, EveryWayOfReplacingTheSaleAsksAndLogsWhatWentAway) {
          true},
         {"recall", [](HeldOrdersTest& t) { t.document->recall(); },
          QStringLiteral("屏幕上还有未保存的商品，取单会清除它们。确定要取单吗？"), true},
-        {"handover", [](HeldOrdersTest& t) { t.document->mayHandOver(); },
+        {"handover",
+         [](HeldOrdersTest& t) {
+             // The lines go once the handover is recorded, not at the question.
+             if (t.document->mayHandOver()) {
+                 t.document->handedOver();
+             }
+         },
          QStringLiteral("屏幕上还有未保存的商品，交班后程序结束会清除它们。确定要交班吗？"), false},
         {"leaving", [](HeldOrdersTest& t) { t.document->mayLeave(); },
          QStringLiteral("屏幕上还有未保存的商品，退出会清除它们。确定要退出收银吗？"), false},

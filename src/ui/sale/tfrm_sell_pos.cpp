@@ -350,7 +350,9 @@ void Tfrm_sell_pos::BitBtn10Click() {
 void Tfrm_sell_pos::BitBtn13Click() {
     if (m_document.mayHandOver()) {
         Tchange_option_frm handover(m_context, OperatorName, this);
-        handover.exec();
+        if (handover.exec() == QDialog::Accepted) {
+            m_document.handedOver();
+        }
     }
     afterOperation(false);
 }
