@@ -1,5 +1,6 @@
 #include "devices/cashdrawer.h"
 
+#include "devices/receiptprinter.h"
 #include "devices/serialport.h"
 #include "platform/eventlog.h"
 
@@ -10,26 +11,40 @@ namespace cashdrawer {
 
 namespace {
 
-// Silent at the till, but the maintainer finds why the drawer stayed shut.
-void logFailure(const QString& what, const QString& path, const QString& reason) {
+// The maintainer finds why the drawer stayed shut in the log; the cashier is told the device
+// and the system's reason.
+QString failure(const QString& what, const QString& target, const QString& reason) {
     eventlog::error(QStringLiteral("device"),
-                    QStringLiteral("cash drawer: %1 %2: %3").arg(what, path, reason));
+                    QStringLiteral("cash drawer: %1 %2: %3").arg(what, target, reason));
+    return QStringLiteral("%1: %2").arg(target, reason);
 }
 
-void writeToDevice(const QString& path, const QByteArray& bytes) {
+QString systemError() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+std::optional<QString> writeToDevice(const QString& path, const QByteArray& bytes) {
     // Non-blocking, so that a printer that is off or busy refuses at once instead of holding
-    // the till.
+    // the till; a character device or a pipe only (never a file of the port's name).
     QString reason;
     const int fd = serialport::openForWriting(path, &reason);
     if (fd < 0) {
-        logFailure(QStringLiteral("cannot open"), path, reason);
-        return;
+        return failure(QStringLiteral("cannot open"), path, reason);
     }
+    std::optional<QString> problem;
     if (!serialport::writeAll(fd, bytes)) {
-        logFailure(QStringLiteral("cannot write to"), path,
-                   QString::fromLocal8Bit(std::strerror(errno)));
+        problem = failure(QStringLiteral("cannot write to"), path, systemError());
     }
     serialport::close(fd);
+    return problem;
+}
+
+std::optional<QString> sendToReceiptPrinter(const StationSettings& station) {
+    QString error;
+    if (receiptprinter::send(station, pulse(), &error)) {
+        return std::nullopt;
+    }
+    return failure(QStringLiteral("receipt printer"), station.receiptPrinter.trimmed(), error);
 }
 
 }  // namespace
@@ -39,14 +54,17 @@ QByteArray pulse() {
     return QByteArrayLiteral("\x1B\x70\x00\x3C\xFF");
 }
 
-void OpenCashDrawer(const QString& portName, const StationSettings& station) {
+std::optional<QString> OpenCashDrawer(const QString& portName, const StationSettings& station) {
+    if (receiptprinter::isSet(station)) {
+        return sendToReceiptPrinter(station);
+    }
     const QString device = station.devicePath(portName);
     if (device.isEmpty()) {
-        eventlog::error(QStringLiteral("device"), QStringLiteral("cash drawer: no device for the "
-                                                                 "printer port setting"));
-        return;
+        return failure(QStringLiteral("no device for the printer port"),
+                       QStringLiteral("\"%1\"").arg(portName),
+                       QStringLiteral("not one of LPT1..LPT4, COM1..COM4"));
     }
-    writeToDevice(device, pulse());
+    return writeToDevice(device, pulse());
 }
 
 }  // namespace cashdrawer

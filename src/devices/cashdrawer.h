@@ -5,14 +5,18 @@
 #include <QByteArray>
 #include <QString>
 
-// The drawer hangs on the receipt printer: the ESC p pulse written to the printer's port
-// (the settings key 打印机端口 of the account set, default LPT1, which the caller reads) opens it.
+#include <optional>
+
+// The drawer hangs on the receipt printer and opens on the ESC p pulse. With a receipt printer
+// fed directly (station setting ReceiptPrinter: a device or a network printer), the pulse goes
+// to that printer, where most shops wire the drawer; otherwise to the printer port (the settings
+// key 打印机端口 of the account set, default LPT1, which the caller reads).
 namespace cashdrawer {
 
 QByteArray pulse();
-// Writes the pulse to the device that the port name (LPT1..LPT4) maps to through the station
-// settings. Silent on every failure: a missing or busy port leaves the drawer shut and the sale
-// going.
-void OpenCashDrawer(const QString& portName, const StationSettings& station);
+// Sends the pulse. Nothing when it went out; otherwise why the drawer stays shut (also written
+// to the log). A missing, busy or silent printer never holds the sale: the port is opened
+// without waiting, the receipt printer is given a second.
+std::optional<QString> OpenCashDrawer(const QString& portName, const StationSettings& station);
 
 }  // namespace cashdrawer

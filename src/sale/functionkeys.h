@@ -2,7 +2,8 @@
 
 #include <optional>
 
-// What the function keys do in the code box, the quantity box and the salesperson box.
+// What the function keys do on the sale screen, wherever the focus is on it (the boxes, the grid,
+// the member boxes, the buttons, the product chooser).
 namespace functionkeys {
 
 enum class Operation {

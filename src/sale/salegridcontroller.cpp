@@ -42,6 +42,11 @@ std::optional<double>& figureOf(SaleLine& line, int column) {
     }
 }
 
+bool figuresDiffer(const SaleLine& a, const SaleLine& b) {
+    return a.quantity != b.quantity || a.discount != b.discount || a.price != b.price ||
+           a.amount != b.amount;
+}
+
 }  // namespace
 
 SaleGridController::SaleGridController(SaleLines& lines, ProductQueries& queries,
@@ -99,6 +104,7 @@ void SaleGridController::moveTo(int column, int row) {
 }
 
 void SaleGridController::selectionSteps() {
+    const SaleLine before = m_lines.line(m_row);
     if (m_col == SaleLines::Unit && m_codeEntered && m_entryMode) {
         fillCurrentLine();
     } else {
@@ -110,6 +116,22 @@ void SaleGridController::selectionSteps() {
     if (m_col == SaleLines::Discount) {
         m_lines.change(m_row, [](SaleLine& line) { line.amountStep(); });
     }
+    // A line filled or priced anew by the steps: its amount and the total follow at once.
+    if (figuresDiffer(before, m_lines.line(m_row))) {
+        totalFollowsLine(m_row);
+    }
+}
+
+// The line's amount and the grand total follow a changed quantity, factor or price at once,
+// not only at the next RecalcLines a few Enters later; a bulk line keeps its label's amount.
+// Nothing is normalised: the figures stay as typed until RecalcLines.
+void SaleGridController::totalFollowsLine(int row) {
+    if (!m_entryMode) {
+        return;
+    }
+    m_lines.change(row, [](SaleLine& line) { line.amountStep(); });
+    m_grandTotal = LineCalculator::total(m_lines);
+    m_actions.showGrandTotal(num::general(m_grandTotal));
 }
 
 void SaleGridController::fillCurrentLine(const std::optional<QString>& pickedCode) {
@@ -353,6 +375,9 @@ void SaleGridController::editFigure(QChar ch) {
     const std::optional<double> value = num::parse(text);
     if (value || text.trimmed().isEmpty()) {
         m_lines.change(m_row, [&](SaleLine& line) { figureOf(line, m_col) = value; });
+        if (m_col != SaleLines::Amount) {
+            totalFollowsLine(m_row);
+        }
     }
 }
 
@@ -371,7 +396,7 @@ bool SaleGridController::keyDown(int key, Qt::KeyboardModifiers modifiers) {
         } else if (key == Qt::Key_Delete) {
             consumed = deleteKey();
         } else if (key >= Qt::Key_F1 && key <= Qt::Key_F35) {
-            consumed = true;  // the function keys work in the boxes, not in the grid
+            consumed = true;  // the screen runs the function keys; none types into a cell
         } else {
             consumed = key == Qt::Key_Escape || moveKey(key);
         }

@@ -104,6 +104,7 @@ private:
     template <typename Step>
     void guarded(Step step);
     void selectionSteps();
+    void totalFollowsLine(int row);
     void enterKey();
     void enterInEntryMode();
     void enterOutsideEntryMode();

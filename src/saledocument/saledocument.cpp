@@ -38,12 +38,24 @@ const QString kHoldNotAboveZero = QStringLiteral("本单合计金额不大于零
 const QString kDroppedLines = QStringLiteral("以下商品已停售或已删除，未能保存，也不收款：");
 const QString kDroppedLine = QStringLiteral("第%1行 %2 %3");
 const QString kNothingStored = QStringLiteral("本单没有可保存的商品。");
-const QString kRecallQuestion =
-    QStringLiteral("屏幕上还有未保存的商品，取单会清除它们。确定要取单吗？");
-const QString kLeaveQuestion =
-    QStringLiteral("屏幕上还有未保存的商品，退出会清除它们。确定要退出收银吗？");
+// Unsaved lines would go: the question names what would clear them and what was asked for.
+QString discardQuestion(const QString& clearing, const QString& asked) {
+    return QStringLiteral("屏幕上还有未保存的商品，%1会清除它们。确定要%2吗？")
+        .arg(clearing, asked);
+}
+
+const QString kRecallQuestion = discardQuestion(QStringLiteral("取单"), QStringLiteral("取单"));
+const QString kLeaveQuestion = discardQuestion(QStringLiteral("退出"), QStringLiteral("退出收银"));
 const QString kHandOverQuestion =
-    QStringLiteral("屏幕上还有未保存的商品，交班后程序结束会清除它们。确定要交班吗？");
+    discardQuestion(QStringLiteral("交班后程序结束"), QStringLiteral("交班"));
+const QString kClearQuestion = discardQuestion(QStringLiteral("清屏"), QStringLiteral("清屏"));
+const QString kPreviousQuestion =
+    discardQuestion(QStringLiteral("调出上一单"), QStringLiteral("调出上一单"));
+const QString kNextQuestion =
+    discardQuestion(QStringLiteral("调出下一单"), QStringLiteral("调出下一单"));
+const QString kHeldStatus = QStringLiteral("已挂单 %1，按 F9 调出");
+const QString kSettlementCancelledStatus =
+    QStringLiteral("未收款：%1 已保存为挂单，仍在屏幕上，可继续录入或按 F8 收银");
 
 const QString kDateForm = QStringLiteral("yyyy-MM-dd");
 const QString kTimeForm = QStringLiteral("hh:mm:ss");
@@ -254,8 +266,10 @@ bool SaleDocument::hold() {
         return false;
     }
     logSale(QStringLiteral("held"));
+    const QString held = m_header.number.trimmed();
     stepThroughUnitColumn();
     newDocument();
+    m_view.showStatus(kHeldStatus.arg(held));
     return true;
 }
 
@@ -366,6 +380,7 @@ void SaleDocument::settle() {
     if (!settled) {
         logSale(QStringLiteral("settlement cancelled"));
         keepForChange();
+        tellSettlementCancelled();
         return;
     }
     m_header.number = bookedNumber;
@@ -449,6 +464,14 @@ void SaleDocument::reopenInPlace() {
     m_header.started = QDateTime::currentDateTime();
 }
 
+// The sale whose settlement was cancelled is stored open and back for change: the cashier is
+// told so. One the database would not store stays on the screen unsaved, with its message.
+void SaleDocument::tellSettlementCancelled() {
+    if (m_editMode == DocEditMode::Reopened && m_entryMode == EntryMode::Entering) {
+        m_view.showStatus(kSettlementCancelledStatus.arg(m_header.number.trimmed()));
+    }
+}
+
 // The cursor through the unit column and back, as the checkout and the hold end.
 void SaleDocument::stepThroughUnitColumn() {
     m_grid.moveTo(SaleLines::Unit, m_grid.CurRow());
@@ -471,12 +494,20 @@ void SaleDocument::ReloadOpenDocuments() {
 }
 
 void SaleDocument::previous() {
+    if (!mayDiscard(kPreviousQuestion, QStringLiteral("previous"))) {
+        m_view.focusCodeBox();
+        return;
+    }
     GoToOpenDocument(OpenDocumentKind::Previous);
     reopenOrStartNew();
     m_view.focusCodeBox();
 }
 
 void SaleDocument::next() {
+    if (!mayDiscard(kNextQuestion, QStringLiteral("next"))) {
+        m_view.focusCodeBox();
+        return;
+    }
     GoToOpenDocument(OpenDocumentKind::Next);
     reopenOrStartNew();
     m_view.focusCodeBox();
@@ -593,7 +624,7 @@ void SaleDocument::giveInputLine() {
 // held orders are read first, so that a database that cannot answer leaves the sale on the
 // screen.
 void SaleDocument::recall() {
-    if (!mayDiscard(kRecallQuestion)) {
+    if (!mayDiscard(kRecallQuestion, QStringLiteral("recall"))) {
         return;
     }
     if (!reported([&] { HeldOrders::of(m_db, m_operatorName); })) {
@@ -658,16 +689,42 @@ void SaleDocument::logSale(const QString& event, const QString& reason) const {
 }
 
 bool SaleDocument::mayLeave() {
-    return mayDiscard(kLeaveQuestion);
+    return mayDiscard(kLeaveQuestion, QStringLiteral("leaving"));
 }
 
+// The lines go only once the handover is recorded (handedOver): the cashier may still close the
+// handover and sell on.
 bool SaleDocument::mayHandOver() {
-    return mayDiscard(kHandOverQuestion);
+    return mayDiscard(kHandOverQuestion, QString());
+}
+
+void SaleDocument::handedOver() {
+    if (hasUnsavedLines()) {
+        logSale(QStringLiteral("discarded"), QStringLiteral("handover"));
+    }
+}
+
+bool SaleDocument::clearScreen() {
+    if (!mayDiscard(kClearQuestion, QStringLiteral("new document"))) {
+        return false;
+    }
+    newDocument();
+    return true;
 }
 
 // Unsaved lines are dropped only when the cashier says Yes; Enter on the question keeps them.
-bool SaleDocument::mayDiscard(const QString& question) {
-    return !hasUnsavedLines() || m_messages.askYesNo(question, kPrompt, true);
+// A sale dropped so is written to the log with what replaced it (nothing yet without one).
+bool SaleDocument::mayDiscard(const QString& question, const QString& replacedBy) {
+    if (!hasUnsavedLines()) {
+        return true;
+    }
+    if (!m_messages.askYesNo(question, kPrompt, true)) {
+        return false;
+    }
+    if (!replacedBy.isEmpty()) {
+        logSale(QStringLiteral("discarded"), replacedBy);
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -30,9 +30,10 @@ struct SaleRecord;
 // window, so each operation can be run and checked without one.
 //
 // A sale is never thrown away silently: a database that refuses a save, a settlement or a
-// deletion leaves the sale on the screen with the database's message for another try; recall
-// and leaving ask before they drop unsaved lines; a checkout or hold whose total is not above 0
-// says so and keeps the lines.
+// deletion leaves the sale on the screen with the database's message for another try; a new
+// document, previous, next, recall, handover and leaving ask before they drop unsaved lines,
+// and a sale dropped so goes to the log; a checkout or hold whose total is not above 0 says so
+// and keeps the lines. Where a held or unsettled sale went is said in the status line.
 class SaleDocument {
 public:
     // `actions` and `queries` serve the grid's rules (SaleGridController).
@@ -88,6 +89,11 @@ public:
     bool mayLeave();
     // Handing the till over ends the program: the same question, before the handover opens.
     bool mayHandOver();
+    // The handover was recorded and the program ends: unsaved lines left are logged as gone.
+    void handedOver();
+    // The cashier's new document ("清 屏[F2]", Ctrl+A, "\\\\"): the same question first; false
+    // when the sale stayed.
+    bool clearScreen();
 
     // The sale as it is saved and booked.
     SaleRecord saleRecord() const;
@@ -127,7 +133,8 @@ private:
     void giveInputLine();
     bool deleteStored(const QString& number);
     void reopenOrStartNew();
-    bool mayDiscard(const QString& question);
+    bool mayDiscard(const QString& question, const QString& replacedBy);
+    void tellSettlementCancelled();
     void logSale(const QString& event, const QString& reason = QString()) const;
     void stepThroughUnitColumn();
 

@@ -38,6 +38,8 @@ public:
     virtual void display(const QString& value, const QString& mode) = 0;
     // A completed sale: what the customer paid and the change, shown until the next scan.
     virtual void showPayment(const QString& paid, const QString& change) = 0;
+    // A sentence for the status line: where the sale went, what the till could not do.
+    virtual void showStatus(const QString& text) = 0;
 
     // The settlement dialog for the document just saved; `book` completes the sale. Nothing
     // when it closed without a booked settlement.

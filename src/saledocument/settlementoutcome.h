@@ -9,4 +9,8 @@ struct SettlementOutcome {
     double paid = 0;         // what the customer paid
     QString paidText;        // the same as the cashier typed it
     double change = 0;       // the change given
+    // Receipts are off (结账完打印小票 unticked): nothing was printed.
+    bool receiptsOff = false;
+    // Why the drawer stayed shut when it was to open; empty when it opened or was not asked to.
+    QString drawerFailure;
 };

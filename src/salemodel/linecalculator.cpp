@@ -15,10 +15,22 @@ std::optional<qint64> LineCalculator::centsOf(double amount) {
     return static_cast<qint64>(whole);
 }
 
+void LineCalculator::Sum::add(double amount, const std::optional<qint64>& cents) {
+    if (cents) {
+        m_cents += *cents;
+    } else {
+        m_others = num::add(m_others.value_or(0), amount);
+    }
+}
+
+double LineCalculator::Sum::value() const {
+    const double sum = double(m_cents) / 100;
+    return m_others ? num::add(sum, *m_others) : sum;
+}
+
 double LineCalculator::recalcLines(SaleLines& lines, bool entryMode) {
     m_known.resize(size_t(lines.gridRowCount()));
-    qint64 cents = 0;
-    std::optional<double> others;
+    Sum sum;
     for (int row = 1; row <= lines.lastRow(); ++row) {
         KnownLine& known = m_known[size_t(row)];
         if (known.stamp != lines.rowStamp(row) || known.entryMode != entryMode) {
@@ -29,12 +41,16 @@ double LineCalculator::recalcLines(SaleLines& lines, bool entryMode) {
             }
             known = {lines.rowStamp(row), entryMode, amount, centsOf(amount)};
         }
-        if (known.cents) {
-            cents += *known.cents;
-        } else {
-            others = num::add(others.value_or(0), known.amount);
-        }
+        sum.add(known.amount, known.cents);
     }
-    const double sum = double(cents) / 100;
-    return others ? num::add(sum, *others) : sum;
+    return sum.value();
+}
+
+double LineCalculator::total(const SaleLines& lines) {
+    Sum sum;
+    for (const SaleLine& line : lines.all()) {
+        const double amount = line.dropped ? 0 : line.amount.value_or(0);
+        sum.add(amount, centsOf(amount));
+    }
+    return sum.value();
 }

@@ -17,6 +17,9 @@ public:
     // RecalcLines: every line recalculated (amounts computed again only in entry mode), and the
     // sum of the amounts.
     double recalcLines(SaleLines& lines, bool entryMode);
+    // The sum of the amounts the lines hold now, nothing recalculated: the total while a figure
+    // is being typed, before RecalcLines has normalised the line.
+    static double total(const SaleLines& lines);
 
 private:
     struct KnownLine {
@@ -28,6 +31,17 @@ private:
         std::optional<qint64> cents;
     };
     static std::optional<qint64> centsOf(double amount);
+
+    // Adds amounts as whole hundredths where they are, and the rest decimally.
+    class Sum {
+    public:
+        void add(double amount, const std::optional<qint64>& cents);
+        double value() const;
+
+    private:
+        qint64 m_cents = 0;
+        std::optional<double> m_others;
+    };
 
     std::vector<KnownLine> m_known;
 };

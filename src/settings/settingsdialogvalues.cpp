@@ -105,6 +105,10 @@ QString SettingsDialogValues::shownPort() const {
     return (portType == PortType::Parallel ? parallelPort : serialPort).trimmed();
 }
 
+bool SettingsDialogValues::portMissing(const StationDevices& devices) const {
+    return shownPort().isEmpty() && !devices.receiptPrinterFedDirectly();
+}
+
 QString SettingsDialogValues::noPortText() {
     return QStringLiteral("请选择打印机端口!");
 }

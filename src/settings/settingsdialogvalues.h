@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/possettings.h"
+#include "settings/stationdevices.h"
 
 #include <QString>
 #include <QStringList>
@@ -49,6 +50,9 @@ struct SettingsDialogValues {
 
     // The port the shown list holds; empty when nothing is chosen in it.
     QString shownPort() const;
+    // The printer port is asked for only where the drawer uses it: not with a receipt printer
+    // fed directly, which takes the drawer's pulse itself.
+    bool portMissing(const StationDevices& devices) const;
 
     static QString noPortText();
     static QString restartText();

@@ -98,6 +98,10 @@ StationDevices StationDevices::of(const StationSettings& station) {
     return devices;
 }
 
+bool StationDevices::receiptPrinterFedDirectly() const {
+    return printerKind == PrinterKind::Device || printerKind == PrinterKind::Network;
+}
+
 void StationDevices::applyTo(StationSettings& station) const {
     for (size_t i = 0; i < lpt.size(); ++i) {
         station.lpt[i] = lpt[i].trimmed();

@@ -49,6 +49,9 @@ struct StationDevices {
     };
 
     static StationDevices of(const StationSettings& station);
+    // The receipt printer is fed directly (a device or a network printer): the drawer wired to
+    // it opens through it, and the printer port of posset.ini is not used.
+    bool receiptPrinterFedDirectly() const;
     // Writes these devices into `station`, leaving its other settings as they are.
     void applyTo(StationSettings& station) const;
     std::optional<Problem> problem() const;

@@ -3,10 +3,13 @@
 #include "platform/profilefile.h"
 #include "settings/possettings.h"
 #include "support/fifoport.h"
+#include "support/pseudoterminal.h"
 #include "support/recordinglog.h"
+#include "support/tcplistener.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -176,8 +179,10 @@ TEST_F(CashDrawerTest, APortThatCannotTakeThePulseIsLeftAsItWas) {
         station.lpt[0] = device;
         const QMap<QString, QByteArray> before = tree();
         RecordingLog log;
-        cashdrawer::OpenCashDrawer(PosSettings(accountSetFolder()).drawerPort(), station);
+        const auto shut =
+            cashdrawer::OpenCashDrawer(PosSettings(accountSetFolder()).drawerPort(), station);
         EXPECT_EQ(tree(), before) << device.toStdString();
+        EXPECT_TRUE(shut) << device.toStdString();
         ASSERT_EQ(log.errors().size(), 1) << device.toStdString();
         EXPECT_TRUE(log.errors().first().startsWith(
             QStringLiteral("device: cash drawer: cannot open %1: %2").arg(device, reason)))
@@ -192,8 +197,45 @@ TEST_F(CashDrawerTest, APortThatCannotTakeThePulseIsLeftAsItWas) {
 TEST_F(CashDrawerTest, PortThatIsNotReadyDoesNotHoldTheTill) {
     station.lpt[0] = dir.filePath(QStringLiteral("dev/busy"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(station.lpt[0]).constData(), 0600), 0);
-    cashdrawer::OpenCashDrawer(PosSettings(accountSetFolder()).drawerPort(), station);
-    SUCCEED();
+    const auto shut =
+        cashdrawer::OpenCashDrawer(PosSettings(accountSetFolder()).drawerPort(), station);
+    EXPECT_EQ(shut, QStringLiteral("%1: No such device or address").arg(station.lpt[0]));
+}
+
+TEST_F(CashDrawerTest, AnOpenedDrawerHasNothingToTell) {
+    EXPECT_EQ(cashdrawer::OpenCashDrawer(QStringLiteral("LPT1"), station), std::nullopt);
+    EXPECT_EQ(received().value(station.lpt[0]).toHex(' '), kPulse.toHex(' '));
+}
+
+// The drawer wired to a receipt printer fed directly opens through that printer, on the
+// network or on a device, and the printer port stays untouched.
+TEST_F(CashDrawerTest, AReceiptPrinterFedDirectlyTakesThePulse) {
+    TcpListener network;
+    station.receiptPrinter = network.address();
+    EXPECT_EQ(cashdrawer::OpenCashDrawer(QStringLiteral("LPT1"), station), std::nullopt);
+    EXPECT_EQ(network.received().toHex(' '), kPulse.toHex(' '));
+
+    PseudoTerminal line;
+    station.receiptPrinter = line.path();
+    EXPECT_EQ(cashdrawer::OpenCashDrawer(QStringLiteral("LPT1"), station), std::nullopt);
+    EXPECT_EQ(line.readThrough(kPulse).toHex(' '), kPulse.toHex(' '));
+    EXPECT_EQ(received().value(station.lpt[0]), QByteArray());
+}
+
+// A receipt printer that does not answer leaves the drawer shut within a second and says so;
+// the printer port is not tried instead.
+TEST_F(CashDrawerTest, AReceiptPrinterThatDoesNotAnswerIsTold) {
+    TcpListener silent(false);
+    station.receiptPrinter = silent.address();
+    RecordingLog log;
+    QElapsedTimer clock;
+    clock.start();
+    const auto shut = cashdrawer::OpenCashDrawer(QStringLiteral("LPT1"), station);
+    EXPECT_LT(clock.elapsed(), 3000);
+    ASSERT_TRUE(shut);
+    EXPECT_TRUE(shut->startsWith(silent.address() + QStringLiteral(": "))) << shut->toStdString();
+    EXPECT_EQ(log.errors().size(), 1);
+    EXPECT_EQ(received().value(station.lpt[0]), QByteArray());
 }
 
 }  // namespace

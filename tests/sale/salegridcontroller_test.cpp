@@ -176,4 +176,40 @@ TEST_F(SaleGridControllerTest, ClickingAfterATypedFigureRecalculates) {
     EXPECT_TRUE(rig->actions.searchButtonVisible);
 }
 
+// Keying a line by hand, the total shows what the line charges as soon as its quantity, factor
+// or price is typed, not a few Enters later; a bulk line keeps its label's amount.
+TEST_F(SaleGridControllerTest, TheTotalFollowsTheLineAsItIsTyped) {
+    auto rig = rigWithLine();
+    rig->grid.RecalcLines();
+    ASSERT_EQ(rig->actions.total, QStringLiteral("3.5"));
+    // A line filled from its product, its quantity not yet typed.
+    rig->setLine(2, {"P003", "支", "", "1.00", "2.00", "", "牙刷", ""});
+    const struct {
+        int column;
+        const char* typed;
+        const char* amount;
+        const char* total;
+    } steps[] = {
+        {SaleLines::Quantity, "3", "6.00", "9.5"},
+        {SaleLines::Quantity, "\b", "6.00", "9.5"},  // no quantity: the amount stays
+        {SaleLines::Quantity, "5", "10.00", "13.5"},
+        {SaleLines::Price, "2.5", "12.50", "16"},
+        {SaleLines::Discount, "0.8", "10.00", "13.5"},
+    };
+    for (const auto& step : steps) {
+        rig->grid.placeCursor(step.column, 2);
+        for (const QChar ch : QString::fromUtf8(step.typed)) {
+            rig->grid.keyPress(ch);
+        }
+        EXPECT_EQ(rig->cell(2, SaleLines::Amount), QString::fromUtf8(step.amount)) << step.typed;
+        EXPECT_EQ(rig->actions.total, QString::fromUtf8(step.total)) << step.typed;
+    }
+
+    rig->lines.change(1, [](SaleLine& line) { line.setRemark(SaleLine::kBulkRemark); });
+    rig->grid.placeCursor(SaleLines::Quantity, 1);
+    rig->grid.keyPress(u'9');
+    EXPECT_EQ(rig->cell(1, SaleLines::Amount), QStringLiteral("3.50"));
+    EXPECT_EQ(rig->actions.total, QStringLiteral("13.5"));
+}
+
 }  // namespace

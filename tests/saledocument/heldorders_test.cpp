@@ -1,5 +1,7 @@
 #include "saledocument/saledocumentrig.h"
 
+#include "support/recordinglog.h"
+
 #include <functional>
 
 namespace {
@@ -330,6 +332,96 @@ TEST_P(HeldOrdersTest, RecallAndLeavingAskBeforeUnsavedLinesGo) {
             EXPECT_EQ(codes().first(), linesGone || !c.scanned ? QString() : QStringLiteral("P01"));
         }
     }
+}
+
+// Every way of putting another sale on the screen asks before unsaved lines go, as recall and
+// leaving always did; a sale the cashier lets go is written to the log with what replaced it.
+TEST_P(HeldOrdersTest, EveryWayOfReplacingTheSaleAsksAndLogsWhatWentAway) {
+    const struct {
+        const char* what;  // the log's word for it
+        std::function<void(HeldOrdersTest&)> run;
+        QString question;
+        bool replaces;  // a Yes puts another sale on the screen
+    } ways[] = {
+        {"new document", [](HeldOrdersTest& t) { t.document->clearScreen(); },
+         QStringLiteral("屏幕上还有未保存的商品，清屏会清除它们。确定要清屏吗？"), true},
+        {"previous", [](HeldOrdersTest& t) { t.document->previous(); },
+         QStringLiteral("屏幕上还有未保存的商品，调出上一单会清除它们。确定要调出上一单吗？"),
+         true},
+        {"next", [](HeldOrdersTest& t) { t.document->next(); },
+         QStringLiteral("屏幕上还有未保存的商品，调出下一单会清除它们。确定要调出下一单吗？"),
+         true},
+        {"recall", [](HeldOrdersTest& t) { t.document->recall(); },
+         QStringLiteral("屏幕上还有未保存的商品，取单会清除它们。确定要取单吗？"), true},
+        {"handover",
+         [](HeldOrdersTest& t) {
+             // The lines go once the handover is recorded, not at the question.
+             if (t.document->mayHandOver()) {
+                 t.document->handedOver();
+             }
+         },
+         QStringLiteral("屏幕上还有未保存的商品，交班后程序结束会清除它们。确定要交班吗？"), false},
+        {"leaving", [](HeldOrdersTest& t) { t.document->mayLeave(); },
+         QStringLiteral("屏幕上还有未保存的商品，退出会清除它们。确定要退出收银吗？"), false},
+    };
+    for (const auto& way : ways) {
+        for (const bool yes : {false, true}) {
+            SCOPED_TRACE(std::string(way.what) + (yes ? ", yes" : ", no"));
+            clearDocuments();
+            seedOpenDocument(kFirst, QStringLiteral("08:00:00"), 1);
+            document->ReloadOpenDocuments();
+            document->newDocument();
+            scan(QStringLiteral("6900001"));
+            messages().clear();
+            messages().answers = {yes};
+            view.heldChoice.reset();
+            RecordingLog log;
+            way.run(*this);
+
+            EXPECT_EQ(messages().questions, QStringList{QStringLiteral("提示: ") + way.question});
+            QStringList discarded;
+            for (const LogEntry& entry : log.entries) {
+                if (entry.topic == QStringLiteral("sale") &&
+                    entry.text.startsWith(QStringLiteral("discarded "))) {
+                    discarded << entry.text;
+                }
+            }
+            ASSERT_EQ(discarded.size(), yes ? 1 : 0);
+            if (yes) {
+                EXPECT_TRUE(discarded[0].contains(QStringLiteral(" total 3.5 operator 888: ") +
+                                                  QString::fromUtf8(way.what)))
+                    << discarded[0].toStdString();
+            }
+            const bool kept = !yes || !way.replaces;
+            EXPECT_EQ(codes().first(), kept ? QStringLiteral("P01") : codes().first());
+            if (!kept) {
+                EXPECT_NE(codes().first(), QStringLiteral("P01"));
+            }
+        }
+    }
+}
+
+// After a hold and after a cancelled settlement the status line says where the sale went.
+TEST_P(HeldOrdersTest, TheStatusLineSaysWhereAHeldOrUnsettledSaleWent) {
+    scan(QStringLiteral("6900001"));
+    const QString held = number();
+    ASSERT_TRUE(document->hold());
+    EXPECT_EQ(view.status, QStringList{QStringLiteral("已挂单 %1，按 F9 调出").arg(held)});
+
+    view.status.clear();
+    scan(QStringLiteral("6900002"));
+    view.paid.reset();
+    document->checkout();
+    ASSERT_TRUE(reopened());
+    EXPECT_EQ(
+        view.status,
+        QStringList{QStringLiteral("未收款：%1 已保存为挂单，仍在屏幕上，可继续录入或按 F8 收银")
+                        .arg(number())});
+
+    view.status.clear();
+    view.paid = QStringLiteral("100");
+    document->checkout();
+    EXPECT_EQ(view.status, QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, HeldOrdersTest, kAllEngines, engineName);

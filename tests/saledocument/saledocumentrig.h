@@ -36,6 +36,7 @@ public:
     void showPayment(const QString& paidText, const QString& change) override {
         payment = {paidText, change};
     }
+    void showStatus(const QString& text) override { status << text; }
     std::optional<SettlementOutcome> runSettlementDialog(const SettlementInputs& inputs,
                                                          const Book& book) override {
         dueAsked << num::general(inputs.due);
@@ -50,8 +51,13 @@ public:
         request.account = inputs.account;
         try {
             const SettlementBooked booked = book(request);
-            return SettlementOutcome{booked.receiptCode, booked.payDestination, request.paid, *paid,
-                                     SettlementAmounts::change(inputs.due, request.paid)};
+            SettlementOutcome outcome;
+            outcome.receiptCode = booked.receiptCode;
+            outcome.payDestination = booked.payDestination;
+            outcome.paid = request.paid;
+            outcome.paidText = *paid;
+            outcome.change = SettlementAmounts::change(inputs.due, request.paid);
+            return outcome;
         } catch (const CoreError& e) {
             refusals << e.message();
         }
@@ -69,6 +75,7 @@ public:
     QStringList cardsAsked;  // the member card handed to each settlement dialog
     QStringList refusals;
     QStringList payment;
+    QStringList status;
     std::optional<QString> paid;
     std::optional<QString> heldChoice;
     int recallDialogs = 0;

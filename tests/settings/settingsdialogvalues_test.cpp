@@ -146,4 +146,35 @@ TEST(SettingsDialogValues, SavingWritesEveryKeyAsTheDialogShowsIt) {
     EXPECT_EQ(v.toStored().receiptWidth, QStringLiteral("76"));
 }
 
+// The printer port is asked for only where the drawer uses it: a receipt printer fed directly
+// takes the drawer's pulse itself.
+TEST(SettingsDialogValues, ThePortIsMissingOnlyWhereTheDrawerUsesIt) {
+    using Kind = StationDevices::PrinterKind;
+    const struct {
+        Kind printer;
+        PortType type;
+        const char* parallel;
+        const char* serial;
+        bool missing;
+    } cases[] = {
+        {Kind::Default, PortType::Parallel, "", "", true},
+        {Kind::Default, PortType::Parallel, "LPT1", "", false},
+        {Kind::Named, PortType::Serial, "LPT1", " ", true},
+        {Kind::PdfFile, PortType::Serial, "", "COM2", false},
+        {Kind::Device, PortType::Parallel, "", "", false},
+        {Kind::Network, PortType::Parallel, "", "", false},
+        {Kind::Network, PortType::Serial, "LPT2", "", false},
+    };
+    for (const auto& c : cases) {
+        SettingsDialogValues v;
+        v.portType = c.type;
+        v.parallelPort = QString::fromLatin1(c.parallel);
+        v.serialPort = QString::fromLatin1(c.serial);
+        StationDevices devices;
+        devices.printerKind = c.printer;
+        EXPECT_EQ(v.portMissing(devices), c.missing)
+            << int(c.printer) << " " << c.parallel << "/" << c.serial;
+    }
+}
+
 }  // namespace

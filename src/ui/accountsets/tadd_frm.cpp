@@ -2,6 +2,7 @@
 
 #include "accountsets/catalogue.h"
 #include "ui/platform/centreonscreen.h"
+#include "ui/platform/screenscale.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -25,8 +26,10 @@ Tadd_frm::Tadd_frm(Catalogue& catalogue, AppContext& context, QWidget* parent)
     : QDialog(parent), m_editor(catalogue, context) {
     setObjectName(QStringLiteral("Tadd_frm"));
     setWindowTitle(QStringLiteral("增加账套"));
+    const double scale = screenscale::of(screen());
+    setFont(screenscale::scaledFont(font(), scale));
     buildControls();
-    resize(420, sizeHint().height());
+    resize(screenscale::scaled(420, scale), sizeHint().height());
     centreOnScreen(this);
 }
 
@@ -45,8 +48,8 @@ void Tadd_frm::buildControls() {
     Edit3 = addBox(QStringLiteral("Edit3"), QStringLiteral("公司电话："), form);
     Edit4 = addBox(QStringLiteral("Edit4"), QStringLiteral("公司传真："), form);
     Edit5 = addBox(QStringLiteral("Edit5"), QStringLiteral("公司地址："), form);
-    RzBitBtn4 = button(QStringLiteral("RzBitBtn4"), QStringLiteral("保存"), this);
-    RzBitBtn5 = button(QStringLiteral("RzBitBtn5"), QStringLiteral("关闭"), this);
+    RzBitBtn4 = button(QStringLiteral("RzBitBtn4"), QStringLiteral("保存(&S)"), this);
+    RzBitBtn5 = button(QStringLiteral("RzBitBtn5"), QStringLiteral("关闭(&C)"), this);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -6,10 +6,12 @@
 #include "platform/program.h"
 #include "ui/accountsets/tadd_frm.h"
 #include "ui/platform/centreonscreen.h"
+#include "ui/platform/screenscale.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -24,14 +26,16 @@ QPushButton* button(const QString& name, const QString& text, QWidget* parent) {
     return result;
 }
 
-QLabel* banner(QWidget* parent) {
+QLabel* banner(QWidget* parent, double scale) {
     auto* label = new QLabel(QStringLiteral("Orvane进销存"), parent);
     label->setObjectName(QStringLiteral("banner"));
     label->setAlignment(Qt::AlignCenter);
-    label->setMinimumHeight(72);
-    label->setStyleSheet(QStringLiteral(
-        "QLabel { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #1f4e8c, "
-        "stop:1 #4f8fd8); color: white; font-size: 22pt; font-weight: bold; }"));
+    label->setMinimumHeight(screenscale::scaled(72, scale));
+    label->setStyleSheet(
+        QStringLiteral(
+            "QLabel { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #1f4e8c, "
+            "stop:1 #4f8fd8); color: white; font-size: %1pt; font-weight: bold; }")
+            .arg(screenscale::scaled(22, scale)));
     return label;
 }
 
@@ -45,8 +49,10 @@ Tztao_frm::Tztao_frm(AppContext& context, std::function<void(AppContext&)> openS
       m_sets(context) {
     setObjectName(QStringLiteral("Tztao_frm"));
     setWindowTitle(QStringLiteral("选择账套"));
+    const double scale = screenscale::of(screen());
+    setFont(screenscale::scaledFont(font(), scale));
     buildControls();
-    resize(520, 400);
+    resize(screenscale::scaled(520, scale), screenscale::scaled(400, scale));
     centreOnScreen(this);
     FormCreate();
 }
@@ -62,14 +68,16 @@ void Tztao_frm::buildControls() {
     DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab leaves the list for the buttons instead of walking its cells.
+    DBGridEh1->setTabKeyNavigation(false);
     DBGridEh1->verticalHeader()->hide();
     DBGridEh1->horizontalHeader()->setStretchLastSection(true);
 
-    RzBitBtn1 = button(QStringLiteral("RzBitBtn1"), QStringLiteral("新增"), this);
-    RzBitBtn2 = button(QStringLiteral("RzBitBtn2"), QStringLiteral("修改"), this);
-    RzBitBtn3 = button(QStringLiteral("RzBitBtn3"), QStringLiteral("删除"), this);
-    RzBitBtn4 = button(QStringLiteral("RzBitBtn4"), QStringLiteral("确定"), this);
-    RzBitBtn5 = button(QStringLiteral("RzBitBtn5"), QStringLiteral("退出"), this);
+    RzBitBtn1 = button(QStringLiteral("RzBitBtn1"), QStringLiteral("新增(&N)"), this);
+    RzBitBtn2 = button(QStringLiteral("RzBitBtn2"), QStringLiteral("修改(&M)"), this);
+    RzBitBtn3 = button(QStringLiteral("RzBitBtn3"), QStringLiteral("删除(&D)"), this);
+    RzBitBtn4 = button(QStringLiteral("RzBitBtn4"), QStringLiteral("确定(&O)"), this);
+    RzBitBtn5 = button(QStringLiteral("RzBitBtn5"), QStringLiteral("退出(&X)"), this);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(RzBitBtn1);
@@ -79,7 +87,7 @@ void Tztao_frm::buildControls() {
     buttons->addWidget(RzBitBtn4);
     buttons->addWidget(RzBitBtn5);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(banner(this));
+    layout->addWidget(banner(this, screenscale::of(screen())));
     layout->addWidget(DBGridEh1, 1);
     layout->addLayout(buttons);
 
@@ -89,6 +97,7 @@ void Tztao_frm::buildControls() {
     connect(RzBitBtn4, &QPushButton::clicked, this, &Tztao_frm::RzBitBtn4Click);
     connect(RzBitBtn5, &QPushButton::clicked, this, &Tztao_frm::RzBitBtn5Click);
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &Tztao_frm::DBGridEh1DblClick);
+    DBGridEh1->installEventFilter(this);
 }
 
 void Tztao_frm::FormCreate() {
@@ -156,6 +165,18 @@ void Tztao_frm::RzBitBtn4Click() {
 
 void Tztao_frm::DBGridEh1DblClick(const QModelIndex& index) {
     openAccountSet(index.row());
+}
+
+// Enter on the list opens the selected set, as "确定" and a double-click do.
+bool Tztao_frm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == DBGridEh1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            RzBitBtn4Click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 // After "数据库出错!" the screen stays up for another choice.

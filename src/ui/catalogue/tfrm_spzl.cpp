@@ -8,7 +8,10 @@
 #include "platform/appcontext.h"
 #include "platform/messages.h"
 #include "ui/common/fillcombo.h"
+#include "ui/common/tickkey.h"
+#include "ui/platform/screenscale.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -24,6 +27,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -44,6 +49,10 @@ Database& businessDb(AppContext& context) {
     return context.data->ADOConnection1();
 }
 
+bool isEnterKey(const QKeyEvent* key) {
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
 }  // namespace
 
 Tfrm_spzl::Tfrm_spzl(AppContext& context, const QString& operatorNo, QWidget* parent)
@@ -51,8 +60,10 @@ Tfrm_spzl::Tfrm_spzl(AppContext& context, const QString& operatorNo, QWidget* pa
       m_context(context),
       m_operatorNo(operatorNo),
       m_model(businessDb(context)),
-      m_listing(businessDb(context), m_model) {
+      m_listing(businessDb(context), m_model),
+      m_scale(screenscale::of(screen())) {
     setObjectName(QStringLiteral("frm_spzl"));
+    setFont(screenscale::scaledFont(font(), m_scale));
     setWindowTitle(QStringLiteral("商品资料管理"));
     setWindowState(Qt::WindowMaximized);
     m_pictures[CategoryNode::Root] = style()->standardIcon(QStyle::SP_DirHomeIcon);
@@ -87,20 +98,20 @@ QWidget* Tfrm_spzl::buildSearchBar() {
     auto* bar = new QWidget(this);
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(4, 4, 4, 4);
-    Edit1 = addBox(bar, QStringLiteral("Edit1"), QStringLiteral("编 码："));
-    Edit2 = addBox(bar, QStringLiteral("Edit2"), QStringLiteral("速记码："));
-    Edit3 = addBox(bar, QStringLiteral("Edit3"), QStringLiteral("品名："));
-    Edit4 = addBox(bar, QStringLiteral("Edit4"), QStringLiteral("供应商："));
+    Edit1 = addBox(bar, QStringLiteral("Edit1"), QStringLiteral("编 码(&B)："));
+    Edit2 = addBox(bar, QStringLiteral("Edit2"), QStringLiteral("速记码(&J)："));
+    Edit3 = addBox(bar, QStringLiteral("Edit3"), QStringLiteral("品名(&N)："));
+    Edit4 = addBox(bar, QStringLiteral("Edit4"), QStringLiteral("供应商(&G)："));
     // Finding a supplier is the back office's work: the button is there and does nothing.
     SpeedButton1 = new QToolButton(bar);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setText(QStringLiteral("..."));
     SpeedButton1->setToolTip(QStringLiteral("查找供应商"));
     layout->addWidget(SpeedButton1);
-    Edit6 = addBox(bar, QStringLiteral("Edit6"), QStringLiteral("条形码："));
+    Edit6 = addBox(bar, QStringLiteral("Edit6"), QStringLiteral("条形码(&T)："));
     SpeedButton2 = new QToolButton(bar);
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    SpeedButton2->setText(QStringLiteral("查询"));
+    SpeedButton2->setText(QStringLiteral("查询(&Q)"));
     SpeedButton2->setToolTip(QStringLiteral("开始查询商品"));
     layout->addWidget(SpeedButton2);
     layout->addStretch();
@@ -130,10 +141,13 @@ void Tfrm_spzl::buildControls() {
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->verticalHeader()->setDefaultSectionSize(20);
+    // Tab leaves the grid instead of walking its cells.
+    DBGrid1->setTabKeyNavigation(false);
+    DBGrid1->verticalHeader()->setDefaultSectionSize(
+        std::max(screenscale::scaled(20, m_scale), DBGrid1->fontMetrics().height() + 4));
     DBGrid1->horizontalHeader()->setSectionsClickable(true);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({240, 800});
+    splitter->setSizes({screenscale::scaled(240, m_scale), screenscale::scaled(800, m_scale)});
     layout->addWidget(splitter, 1);
 
     connect(SpeedButton2, &QToolButton::clicked, this, &Tfrm_spzl::SpeedButton2Click);
@@ -199,7 +213,7 @@ void Tfrm_spzl::FormShow() {
     // The name and its size are the widest text of a row.
     for (int column = 0; column < m_model.columnCount(); ++column) {
         if (m_model.columns().at(column).field == CatalogueListing::Name) {
-            DBGrid1->setColumnWidth(column, 220);
+            DBGrid1->setColumnWidth(column, screenscale::scaled(220, m_scale));
         }
     }
     expandWholeTree();
@@ -298,7 +312,11 @@ void Tfrm_spzl::expandWholeTree() {
 }
 
 void Tfrm_spzl::TreeView1MouseDown(const QPoint& position) {
-    const QTreeWidgetItem* item = TreeView1->itemAt(position);
+    listCategory(TreeView1->itemAt(position));
+}
+
+// The products of the category of `item`, as a click on it lists them.
+void Tfrm_spzl::listCategory(const QTreeWidgetItem* item) {
     if (!item) {
         return;
     }
@@ -396,12 +414,32 @@ bool Tfrm_spzl::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::MouseButtonPress && watched == TreeView1->viewport()) {
         TreeView1MouseDown(static_cast<QMouseEvent*>(event)->position().toPoint());
     } else if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        // Enter moves on to the next control, as Tab does.
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
+        return keyPressed(watched, static_cast<QKeyEvent*>(event));
     }
     return QDialog::eventFilter(watched, event);
+}
+
+// Enter moves on to the next control, as Tab does; on a button it presses the button, and on
+// the category tree it lists the category first, as a click would. Space ticks the product row
+// for the import as a click does. True when the key is used up.
+bool Tfrm_spzl::keyPressed(QObject* watched, QKeyEvent* key) {
+    if (isEnterKey(key)) {
+        if (auto* button = qobject_cast<QAbstractButton*>(watched)) {
+            button->click();
+            return true;
+        }
+        if (watched == TreeView1) {
+            listCategory(TreeView1->currentItem());
+        }
+        focusNextChild();
+        return true;
+    }
+    if (watched == DBGrid1 && isTickKey(key)) {
+        // The grid changes its selection first; the pick list follows as for a click.
+        QMetaObject::invokeMethod(
+            this,
+            [this, row = QPersistentModelIndex(DBGrid1->currentIndex())] { DBGrid1CellClick(row); },
+            Qt::QueuedConnection);
+    }
+    return false;
 }

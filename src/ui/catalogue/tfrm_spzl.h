@@ -12,6 +12,7 @@
 #include <optional>
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QTableView;
@@ -42,6 +43,7 @@ public:
     void SpeedButton2Click();
     // A mouse button pressed on the tree: the products of the category under it.
     void TreeView1MouseDown(const QPoint& position);
+    void listCategory(const QTreeWidgetItem* item);
     // Sorts by the clicked column title.
     void DBGrid1TitleClick(int column);
     // A click on a product row: ticks it in import mode.
@@ -52,6 +54,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool keyPressed(QObject* watched, QKeyEvent* key);
 
 private:
     void buildControls();
@@ -81,6 +84,8 @@ private:
     CatalogueListing m_listing;
     CategoryTree m_tree;
     bool m_shown = false;
+    // How much larger than on a 1024x768 till the catalogue is drawn.
+    double m_scale = 1.0;
     // A count waits for the grid to paint the rows of its listing.
     std::optional<CountErrors> m_countPending;
     // The three node pictures, made once and shared by every node.

@@ -1,16 +1,13 @@
 #include "ui/documents/printreceipt.h"
 
-#include "devices/rawprinter.h"
 #include "devices/receiptbytes.h"
+#include "devices/receiptprinter.h"
 #include "platform/eventlog.h"
 #include "platform/messages.h"
 #include "platform/stationsettings.h"
 #include "ui/documents/printslipfiles.h"
 
 namespace {
-
-// Long enough for a printer that is there, short enough that the customer does not wait.
-constexpr int kPrinterTimeoutMs = 1000;
 
 bool sendToReceiptPrinter(const QString& firstFile, const QString& secondFile,
                           const StationSettings& station, QString* error) {
@@ -20,18 +17,14 @@ bool sendToReceiptPrinter(const QString& firstFile, const QString& secondFile,
         *error = QStringLiteral("cannot read %1").arg(first ? secondFile : firstFile);
         return false;
     }
-    bool baudOk = false;
-    const int baud = station.receiptPrinterBaud.trimmed().toInt(&baudOk);
-    return rawprinter::send(station.receiptPrinter.trimmed(),
-                            receiptbytes::encode(*first + *second), baudOk ? baud : 9600,
-                            kPrinterTimeoutMs, error);
+    return receiptprinter::send(station, receiptbytes::encode(*first + *second), error);
 }
 
 }  // namespace
 
 bool PrintReceipt(const QString& firstFile, const QString& secondFile,
                   const StationSettings& station, Messages& messages) {
-    if (station.receiptPrinter.trimmed().isEmpty()) {
+    if (!receiptprinter::isSet(station)) {
         return PrintSlipFiles(firstFile, secondFile, station);
     }
     QString error;

@@ -71,9 +71,9 @@ void Tfrm_get_dang::buildControls() {
     auto* toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("ToolBar1"));
     toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    TBO6B = addToolButton(QStringLiteral("TBO6B"), QStringLiteral("退出管理"),
+    TBO6B = addToolButton(QStringLiteral("TBO6B"), QStringLiteral("退出管理"), u'X',
                           style()->standardIcon(QStyle::SP_DialogCloseButton));
-    TBO19C = addToolButton(QStringLiteral("TBO19C"), QStringLiteral("删除当前单据"),
+    TBO19C = addToolButton(QStringLiteral("TBO19C"), QStringLiteral("删除当前单据"), u'D',
                            style()->standardIcon(QStyle::SP_TrashIcon));
     toolBar->addWidget(TBO6B);
     toolBar->addWidget(TBO19C);
@@ -88,17 +88,18 @@ void Tfrm_get_dang::buildControls() {
     layout->addWidget(DBGridEh1, 1);
 }
 
-QToolButton* Tfrm_get_dang::addToolButton(const QString& name, const QString& hint,
+QToolButton* Tfrm_get_dang::addToolButton(const QString& name, const QString& hint, QChar key,
                                           const QIcon& icon) {
     auto* button = new QToolButton(this);
     button->setObjectName(name);
     button->setAutoRaise(true);
     button->setIcon(icon);
-    button->setText(hint);
+    button->setText(QStringLiteral("%1(&%2)").arg(hint, key));
     button->setToolTip(hint);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    // The grid keeps the focus, so Enter and Escape always reach the list.
-    button->setFocusPolicy(Qt::NoFocus);
+    // A click leaves the focus in the grid, so Enter and Escape reach the list; Tab reaches
+    // the buttons, and Alt with their letter presses them.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
@@ -115,6 +116,8 @@ void Tfrm_get_dang::buildGrid() {
     DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab leaves the list for the buttons instead of walking its cells.
+    DBGridEh1->setTabKeyNavigation(false);
     DBGridEh1->verticalHeader()->hide();
     QPalette colours = DBGridEh1->palette();
     colours.setColor(QPalette::Base, Qt::black);

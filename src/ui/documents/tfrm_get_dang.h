@@ -32,7 +32,8 @@ protected:
 
 private:
     void buildControls();
-    QToolButton* addToolButton(const QString& name, const QString& hint, const QIcon& icon);
+    QToolButton* addToolButton(const QString& name, const QString& hint, QChar key,
+                               const QIcon& icon);
     void buildGrid();
     void fitColumns();
 

@@ -16,6 +16,7 @@
 #include "settings/possettings.h"
 #include "ui/documents/printreceipt.h"
 #include "ui/platform/centreonscreen.h"
+#include "ui/platform/screenscale.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -24,6 +25,8 @@
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
 #include <QToolButton>
+
+#include <utility>
 
 namespace {
 
@@ -62,11 +65,15 @@ void paintBox(QLineEdit* box, const QColor& color) {
     box->setPalette(palette);
 }
 
-QFont figureFont(int pixels, bool bold) {
+QFont figureFont(int pixels, bool bold, double scale) {
     QFont font;
-    font.setPixelSize(pixels);
+    font.setPixelSize(screenscale::scaled(pixels, scale));
     font.setBold(bold);
     return font;
+}
+
+bool isTab(const QKeyEvent& key) {
+    return key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab;
 }
 
 QString notANumber(const QString& text) {
@@ -81,7 +88,8 @@ Tfrm_xjshouk::Tfrm_xjshouk(AppContext& context, SettlementInputs inputs, Book bo
       SettlementDocNo(inputs.SettlementDocNo.trimmed()),
       m_context(context),
       m_inputs(std::move(inputs)),
-      m_book(std::move(book)) {
+      m_book(std::move(book)),
+      m_scale(screenscale::of(screen())) {
     setObjectName(QStringLiteral("frm_xjshouk"));
     setWindowTitle(QStringLiteral("收银对话框"));
     buildControls();
@@ -92,8 +100,10 @@ Tfrm_xjshouk::Tfrm_xjshouk(AppContext& context, SettlementInputs inputs, Book bo
     Edit3->setText(m_inputs.cardNo.trimmed());
 }
 
+// Laid out for a 1024x768 till and drawn larger on a larger display, as the sale screen is.
 void Tfrm_xjshouk::buildControls() {
-    setFixedSize(520, 340);
+    setFixedSize(screenscale::scaled(520, m_scale), screenscale::scaled(340, m_scale));
+    setFont(screenscale::scaledFont(font(), m_scale));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::black);
     palette.setColor(QPalette::WindowText, Qt::white);
@@ -105,11 +115,11 @@ void Tfrm_xjshouk::buildControls() {
 }
 
 void Tfrm_xjshouk::buildAmounts() {
-    const QFont large = figureFont(26, false);
+    const QFont large = figureFont(26, false, m_scale);
     addLabel(QStringLiteral("Label1"), QStringLiteral("应收金额："), {30, 20, 150, 44})
         ->setFont(large);
     Edit1 = addLabel(QStringLiteral("Edit1"), QString(), {180, 20, 310, 44});
-    Edit1->setFont(figureFont(34, true));
+    Edit1->setFont(figureFont(34, true, m_scale));
     addLabel(QStringLiteral("Label2"), QStringLiteral("收    款："), {30, 76, 150, 44})
         ->setFont(large);
     Edit2 = addBox(QStringLiteral("Edit2"), {180, 76, 310, 44});
@@ -130,9 +140,9 @@ void Tfrm_xjshouk::buildAmounts() {
 }
 
 void Tfrm_xjshouk::buildMemberArea() {
-    CheckBox1 = new QCheckBox(QStringLiteral("使用会员卡支付"), this);
+    CheckBox1 = new QCheckBox(QStringLiteral("使用会员卡支付(&M)"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setGeometry(30, 196, 200, 24);
+    CheckBox1->setGeometry(screenscale::scaled(QRect(30, 196, 200, 24), m_scale));
 
     addLabel(QStringLiteral("Label5"), QStringLiteral("卡号:"), {30, 228, 40, 24});
     Edit3 = addBox(QStringLiteral("Edit3"), {72, 228, 170, 24});
@@ -147,14 +157,16 @@ void Tfrm_xjshouk::buildMemberArea() {
     for (QLineEdit* shown : {Edit5, Edit4, Edit6}) {
         shown->setReadOnly(true);
         paintBox(shown, kBoxGrey);
+        // What the card shows is read, never typed: Tab passes it by.
+        shown->setFocusPolicy(Qt::ClickFocus);
     }
     Edit4->setText(QStringLiteral("0"));
 }
 
 void Tfrm_xjshouk::buildButtons() {
-    LbSpeedButton3 = addSpeedButton(QStringLiteral("LbSpeedButton3"), QStringLiteral("确 认"),
+    LbSpeedButton3 = addSpeedButton(QStringLiteral("LbSpeedButton3"), QStringLiteral("确 认(&O)"),
                                     {300, 298, 90, 30});
-    LbSpeedButton1 = addSpeedButton(QStringLiteral("LbSpeedButton1"), QStringLiteral("取消"),
+    LbSpeedButton1 = addSpeedButton(QStringLiteral("LbSpeedButton1"), QStringLiteral("取消(&C)"),
                                     {400, 298, 90, 30});
     LbSpeedButton3->installEventFilter(this);
 
@@ -166,25 +178,26 @@ void Tfrm_xjshouk::buildButtons() {
 QLabel* Tfrm_xjshouk::addLabel(const QString& name, const QString& text, const QRect& geometry) {
     auto* label = new QLabel(text, this);
     label->setObjectName(name);
-    label->setGeometry(geometry);
+    label->setGeometry(screenscale::scaled(geometry, m_scale));
     return label;
 }
 
 QLineEdit* Tfrm_xjshouk::addBox(const QString& name, const QRect& geometry) {
     auto* box = new QLineEdit(this);
     box->setObjectName(name);
-    box->setGeometry(geometry);
+    box->setGeometry(screenscale::scaled(geometry, m_scale));
     return box;
 }
 
-// A speed button: flat, and never takes the focus from the paid box.
+// A speed button: a click never takes the focus from the paid box; Tab reaches it, and Space
+// or its letter with Alt presses it.
 QToolButton* Tfrm_xjshouk::addSpeedButton(const QString& name, const QString& text,
                                           const QRect& geometry) {
     auto* button = new QToolButton(this);
     button->setObjectName(name);
     button->setText(text);
-    button->setGeometry(geometry);
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setGeometry(screenscale::scaled(geometry, m_scale));
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
@@ -232,7 +245,8 @@ bool Tfrm_xjshouk::eventFilter(QObject* watched, QEvent* event) {
     if (watched == LbSpeedButton3 && press &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         // A refused press is swallowed: the button never goes down, so no click follows.
-        return !LbSpeedButton3MouseDown();
+        m_cardCheckedByPress = LbSpeedButton3MouseDown();
+        return !m_cardCheckedByPress;
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -248,7 +262,8 @@ bool Tfrm_xjshouk::Edit2KeyPress(const QKeyEvent& key) {
             LbSpeedButton1Click();
             return true;
         default:
-            return !key.text().isEmpty() && !paidBoxTakes(key.text(), Edit2->text());
+            // Tab moves on to the card payment, as in every box.
+            return !isTab(key) && !key.text().isEmpty() && !paidBoxTakes(key.text(), Edit2->text());
     }
 }
 
@@ -336,7 +351,12 @@ bool Tfrm_xjshouk::payByCard() {
     return true;
 }
 
+// Pressed from the keyboard (Space, Alt+O) there was no mouse press to check the card: the
+// check runs here.
 void Tfrm_xjshouk::LbSpeedButton3Click() {
+    if (!std::exchange(m_cardCheckedByPress, false) && !payByCard()) {
+        return;
+    }
     confirm();
 }
 
@@ -377,8 +397,11 @@ void Tfrm_xjshouk::confirm() {
                       m_context.station, *m_context.messages)) {
         m_context.messages->error(kReceiptNotPrinted);
     }
+    m_outcome.receiptsOff = !printReceipt;
     if (openDrawer) {
-        cashdrawer::OpenCashDrawer(PosSettings(folder).drawerPort(), m_context.station);
+        m_outcome.drawerFailure =
+            cashdrawer::OpenCashDrawer(settings.drawerPort(), m_context.station)
+                .value_or(QString());
     }
     accept();
 }
@@ -403,8 +426,11 @@ bool Tfrm_xjshouk::book(double amountPaid) {
     SettledFlag = 1;
     ReceiptCode = booked.receiptCode;
     PayDestination = booked.payDestination;
-    m_outcome = {ReceiptCode, PayDestination, amountPaid, Edit2->text().trimmed(),
-                 SettlementAmounts::change(m_inputs.due, amountPaid)};
+    m_outcome.receiptCode = ReceiptCode;
+    m_outcome.payDestination = PayDestination;
+    m_outcome.paid = amountPaid;
+    m_outcome.paidText = Edit2->text().trimmed();
+    m_outcome.change = SettlementAmounts::change(m_inputs.due, amountPaid);
     return true;
 }
 

@@ -83,6 +83,10 @@ private:
     // The card of the card box, as last looked up.
     std::optional<SettlementCard> m_card;
     SettlementOutcome m_outcome;
+    // How much larger than on a 1024x768 till the dialog is drawn.
+    double m_scale = 1.0;
+    // The mouse press on "确 认" has checked the card; the click that follows confirms.
+    bool m_cardCheckedByPress = false;
 
     QLabel* Edit1 = nullptr;
     QLineEdit* Edit2 = nullptr;

@@ -7,7 +7,10 @@
 #include "platform/messages.h"
 #include "platform/program.h"
 #include "ui/platform/centreonscreen.h"
+#include "ui/platform/screenscale.h"
+#include "ui/platform/textcolour.h"
 
+#include <QColor>
 #include <QComboBox>
 #include <QDateTime>
 #include <QGridLayout>
@@ -27,8 +30,8 @@
 
 namespace {
 
-const QString kValueStyle = QStringLiteral("color: red;");
-const QString kNoteStyle = QStringLiteral("color: gray;");
+const QColor kValueColour(Qt::red);
+const QColor kNoteColour(Qt::gray);
 
 bool isEnterKey(const QKeyEvent* event) {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -48,6 +51,7 @@ Tchange_option_frm::Tchange_option_frm(AppContext& context, QString operatorName
       m_operatorName(std::move(operatorName)) {
     setObjectName(QStringLiteral("change_option_frm"));
     setWindowTitle(QStringLiteral("交班管理"));
+    setFont(screenscale::scaledFont(font(), screenscale::of(screen())));
     buildControls();
     watchKeys();
 }
@@ -66,9 +70,9 @@ void Tchange_option_frm::buildControls() {
     RzPageControl1->addTab(buildHandoverPage(), QStringLiteral("交接班"));
     RzPageControl1->addTab(buildDocumentsPage(), QStringLiteral("收款明细"));
 
-    RzBitBtn1 = new QPushButton(QStringLiteral("交接班"), this);
+    RzBitBtn1 = new QPushButton(QStringLiteral("交接班(&J)"), this);
     RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
-    RzBitBtn2 = new QPushButton(QStringLiteral("关  闭"), this);
+    RzBitBtn2 = new QPushButton(QStringLiteral("关  闭(&C)"), this);
     RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
     connect(RzBitBtn1, &QPushButton::clicked, this, &Tchange_option_frm::RzBitBtn1Click);
     connect(RzBitBtn2, &QPushButton::clicked, this, &Tchange_option_frm::RzBitBtn2Click);
@@ -83,7 +87,8 @@ void Tchange_option_frm::buildControls() {
     layout->addWidget(heading);
     layout->addWidget(RzPageControl1);
     layout->addLayout(buttons);
-    resize(560, 400);
+    const double scale = screenscale::of(screen());
+    resize(screenscale::scaled(560, scale), screenscale::scaled(400, scale));
 }
 
 QWidget* Tchange_option_frm::buildHandoverPage() {
@@ -115,7 +120,7 @@ QWidget* Tchange_option_frm::buildHandoverPage() {
     grid->addWidget(Edit1, 3, 1);
     grid->addWidget(new QLabel(QStringLiteral("元")), 3, 2);
     auto* note = new QLabel(QStringLiteral("交接班差额=交班金额-收款金额-备用金额"));
-    note->setStyleSheet(kNoteStyle);
+    setTextColour(note, kNoteColour);
     grid->addWidget(note, 3, 3);
 
     addCaption(grid, QStringLiteral("接 班 人："), 4);
@@ -152,10 +157,13 @@ QWidget* Tchange_option_frm::buildDocumentsPage() {
     DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab leaves the list instead of walking its cells.
+    DBGridEh1->setTabKeyNavigation(false);
     DBGridEh1->verticalHeader()->hide();
     DBGridEh1->horizontalHeader()->setStretchLastSection(true);
-    DBGridEh1->setColumnWidth(0, 160);
-    DBGridEh1->setColumnWidth(1, 160);
+    const double scale = screenscale::of(screen());
+    DBGridEh1->setColumnWidth(0, screenscale::scaled(160, scale));
+    DBGridEh1->setColumnWidth(1, screenscale::scaled(160, scale));
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(DBGridEh1);
     return page;
@@ -164,7 +172,7 @@ QWidget* Tchange_option_frm::buildDocumentsPage() {
 QLabel* Tchange_option_frm::addValueLabel(const QString& name) {
     auto* label = new QLabel;
     label->setObjectName(name);
-    label->setStyleSheet(kValueStyle);
+    setTextColour(label, kValueColour);
     return label;
 }
 

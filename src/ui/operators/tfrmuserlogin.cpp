@@ -8,6 +8,7 @@
 #include "platform/program.h"
 #include "ui/common/closeformqueries.h"
 #include "ui/platform/centreonscreen.h"
+#include "ui/platform/screenscale.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QWindow>
 
 namespace {
@@ -48,6 +50,15 @@ bool isUserFocus(QEvent* event) {
            reason != Qt::MenuBarFocusReason;
 }
 
+// Enter or Space on a picture that has the focus presses it, as a click would.
+bool isPressKey(QEvent* event) {
+    if (event->type() != QEvent::KeyPress) {
+        return false;
+    }
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+}
+
 bool isLeftButton(QEvent* event) {
     return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
 }
@@ -73,7 +84,8 @@ TFrmUserLogin::TFrmUserLogin(AppContext& context, SignOnTarget& target,
       m_target(target),
       m_releaseData(std::move(releaseData)),
       m_keptOperators(keptOperators(*context.data)),
-      m_signOn(context.data->ADOConnection1(), m_keptOperators.get()) {
+      m_signOn(context.data->ADOConnection1(), m_keptOperators.get()),
+      m_scale(screenscale::of(screen())) {
     setObjectName(QStringLiteral("FrmUserLogin"));
     setWindowTitle(QStringLiteral("用户登陆"));
     buildControls();
@@ -81,8 +93,10 @@ TFrmUserLogin::TFrmUserLogin(AppContext& context, SignOnTarget& target,
 }
 
 // The background's banner takes the top 99 pixels; the prompt lies on it, the boxes below it.
+// Laid out for a 1024x768 till and drawn larger on a larger display.
 void TFrmUserLogin::buildControls() {
-    setFixedSize(420, 300);
+    setFixedSize(screenscale::scaled(420, m_scale), screenscale::scaled(300, m_scale));
+    setFont(screenscale::scaledFont(font(), m_scale));
     m_background.load(m_context.programFolder + kBackgroundPicture);
 
     addLabel(QStringLiteral("Label1"), QStringLiteral("请选择一个账号登录"), {40, 44, 340, 26})
@@ -97,7 +111,7 @@ void TFrmUserLogin::buildControls() {
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->completer()->setCaseSensitivity(Qt::CaseSensitive);
     ComboBox1->setToolTip(QStringLiteral("选择一个工号"));
-    ComboBox1->setGeometry(145, 110, 190, 26);
+    ComboBox1->setGeometry(screenscale::scaled(QRect(145, 110, 190, 26), m_scale));
     ComboBox1->installEventFilter(this);
     ComboBox1->lineEdit()->installEventFilter(this);
     connect(ComboBox1, &QComboBox::activated, this, &TFrmUserLogin::ComboBox1Click);
@@ -105,24 +119,34 @@ void TFrmUserLogin::buildControls() {
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setEnabled(false);
-    Edit2->setGeometry(145, 144, 190, 26);
+    Edit2->setGeometry(screenscale::scaled(QRect(145, 144, 190, 26), m_scale));
 
     Edit3 = new QLineEdit(this);
     Edit3->setObjectName(QStringLiteral("Edit3"));
     Edit3->setEchoMode(QLineEdit::Password);
     Edit3->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     Edit3->setToolTip(QStringLiteral("输入密码(默认没有密码)"));
-    Edit3->setGeometry(145, 178, 190, 26);
+    Edit3->setGeometry(screenscale::scaled(QRect(145, 178, 190, 26), m_scale));
     Edit3->installEventFilter(this);
-    setTabOrder(ComboBox1, Edit3);
 
     Image2 = addPicture(QStringLiteral("Image2"), kLoginPicture, {150, 218, 120, 36});
     Image2->setCursor(Qt::PointingHandCursor);
+    Image2->setToolTip(QStringLiteral("登录 (Alt+L)"));
     Label3 = addPictureCaption(Image2, QStringLiteral("Label3"), QStringLiteral("登 录"));
 
     Image4 = addPicture(QStringLiteral("Image4"), kClosePicture, {388, 8, 24, 24});
-    Image4->setToolTip(QStringLiteral("关闭"));
+    Image4->setToolTip(QStringLiteral("关闭 (Alt+X)"));
     Label2 = addPictureCaption(Image4, QStringLiteral("Label2"), QStringLiteral("×"));
+
+    // By keys alone: Tab from the boxes to the two pictures, Enter or Space presses the one
+    // with the focus, and Alt with the letter presses it from anywhere.
+    setTabOrder(ComboBox1, Edit3);
+    setTabOrder(Edit3, Image2);
+    setTabOrder(Image2, Image4);
+    connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_L), this), &QShortcut::activated, this,
+            &TFrmUserLogin::Image2Click);
+    connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_X), this), &QShortcut::activated, this,
+            &TFrmUserLogin::Image4Click);
 
     addLabel(QStringLiteral("Label7"), QStringLiteral("系统默认工号：888  没有密码，直接登录"),
              {20, 266, 380, 22})
@@ -132,7 +156,7 @@ void TFrmUserLogin::buildControls() {
 QLabel* TFrmUserLogin::addLabel(const QString& name, const QString& text, const QRect& geometry) {
     auto* label = new QLabel(text, this);
     label->setObjectName(name);
-    label->setGeometry(geometry);
+    label->setGeometry(screenscale::scaled(geometry, m_scale));
     return label;
 }
 
@@ -140,6 +164,7 @@ QLabel* TFrmUserLogin::addPicture(const QString& name, const QString& picture,
                                   const QRect& geometry) {
     QLabel* label = addLabel(name, QString(), geometry);
     label->setScaledContents(true);
+    label->setFocusPolicy(Qt::TabFocus);
     label->installEventFilter(this);
     showPicture(label, picture);
     return label;
@@ -227,12 +252,22 @@ bool TFrmUserLogin::eventFilter(QObject* watched, QEvent* event) {
 
 bool TFrmUserLogin::filterPicture(QLabel* picture, QEvent* event) {
     const bool login = picture == Image2;
+    if (isPressKey(event)) {
+        login ? Image2Click() : Image4Click();
+        return true;
+    }
     switch (event->type()) {
         case QEvent::Enter:
             showPicture(picture, login ? kLoginHoverPicture : kCloseHoverPicture);
             return false;
         case QEvent::Leave:
             showPicture(picture, login ? kLoginPicture : kClosePicture);
+            return false;
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            // The picture with the focus is framed, also where its image is missing.
+            picture->setFrameStyle(event->type() == QEvent::FocusIn ? QFrame::Box | QFrame::Plain
+                                                                    : QFrame::NoFrame);
             return false;
         case QEvent::MouseButtonPress:
             if (!isLeftButton(event)) {

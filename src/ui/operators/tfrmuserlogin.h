@@ -22,7 +22,8 @@ struct AppContext;
 // An accepted sign-on hands the operator to the target and accepts the dialog. The close glyph
 // releases the data module (through `releaseData`, supplied by its owner), ends the program
 // and rejects the dialog. Nothing else closes it: Escape and the window manager's close are
-// refused, so the till cannot be left half signed on.
+// refused, so the till cannot be left half signed on. Tab reaches both pictures, Enter or
+// Space presses the one with the focus, and Alt+L and Alt+X press them from anywhere.
 class TFrmUserLogin : public QDialog {
     Q_OBJECT
 
@@ -70,6 +71,8 @@ private:
     // The operators kept in the account set's folder for a sign-on without the server.
     std::unique_ptr<OperatorCache> m_keptOperators;
     SignOn m_signOn;
+    // How much larger than on a 1024x768 till the dialog is drawn.
+    double m_scale = 1.0;
     QPixmap m_background;
     // Set once the close glyph has released the data module: nothing may reach it after.
     bool m_closing = false;

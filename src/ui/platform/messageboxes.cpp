@@ -1,5 +1,7 @@
 #include "ui/platform/messageboxes.h"
 
+#include "ui/platform/screenscale.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -8,22 +10,34 @@ QWidget* MessageBoxes::parent() {
                                              : QApplication::activeWindow();
 }
 
+// A box drawn as large as the screen asks, as every window of the till: a window takes no font
+// from the window it stands over.
+QMessageBox::StandardButton MessageBoxes::run(QMessageBox::Icon icon, const QString& title,
+                                              const QString& text,
+                                              QMessageBox::StandardButtons buttons,
+                                              QMessageBox::StandardButton defaultButton) {
+    QMessageBox box(icon, title, text, buttons, parent());
+    box.setDefaultButton(defaultButton);
+    box.setFont(screenscale::scaledFont(box.font(), screenscale::of(box.screen())));
+    return QMessageBox::StandardButton(box.exec());
+}
+
 void MessageBoxes::show(const QString& text) {
-    QMessageBox::information(parent(), QApplication::applicationDisplayName(), text);
+    run(QMessageBox::Information, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
+        QMessageBox::Ok);
 }
 
 void MessageBoxes::error(const QString& text) {
-    QMessageBox::critical(parent(), QApplication::applicationDisplayName(), text);
+    run(QMessageBox::Critical, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
+        QMessageBox::Ok);
 }
 
 void MessageBoxes::warn(const QString& text, const QString& title) {
-    QMessageBox::warning(parent(), title, text);
+    run(QMessageBox::Warning, title, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 bool MessageBoxes::askYesNo(const QString& text, const QString& title, bool warning) {
-    const auto buttons = QMessageBox::Yes | QMessageBox::No;
-    const auto answer =
-        warning ? QMessageBox::warning(parent(), title, text, buttons, QMessageBox::No)
-                : QMessageBox::question(parent(), title, text, buttons, QMessageBox::No);
+    const auto answer = run(warning ? QMessageBox::Warning : QMessageBox::Question, title, text,
+                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     return answer == QMessageBox::Yes;
 }

@@ -2,9 +2,12 @@
 
 #include "platform/messages.h"
 
+#include <QMessageBox>
+
 class QWidget;
 
-// The real message boxes, titled with the application's name like every box of the till.
+// The real message boxes, titled with the application's name like every box of the till, and
+// drawn as large as the screen asks.
 class MessageBoxes : public Messages {
 public:
     void show(const QString& text) override;
@@ -14,4 +17,8 @@ public:
 
 private:
     static QWidget* parent();
+    static QMessageBox::StandardButton run(QMessageBox::Icon icon, const QString& title,
+                                           const QString& text,
+                                           QMessageBox::StandardButtons buttons,
+                                           QMessageBox::StandardButton defaultButton);
 };

@@ -1,6 +1,7 @@
 #include "ui/platform/screenscale.h"
 
 #include <QFont>
+#include <QRect>
 #include <QScreen>
 
 #include <algorithm>
@@ -23,6 +24,11 @@ double of(const QScreen* screen) {
 
 int scaled(int pixels, double scale) {
     return int(std::lround(pixels * scale));
+}
+
+QRect scaled(const QRect& rect, double scale) {
+    return {scaled(rect.x(), scale), scaled(rect.y(), scale), scaled(rect.width(), scale),
+            scaled(rect.height(), scale)};
 }
 
 QFont scaledFont(const QFont& font, double scale) {

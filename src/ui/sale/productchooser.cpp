@@ -13,6 +13,9 @@
 #include "saledocument/saledocument.h"
 #include "salemodel/salelines.h"
 #include "ui/catalogue/tfrm_spzl.h"
+#include "ui/common/tickkey.h"
+#include "ui/platform/screenscale.h"
+#include "ui/sale/salegridview.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -26,11 +29,18 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 const QString kImportMode = QStringLiteral("000");
 
 using Format = PagedListModel::Format;
+
+bool isEnterKey(const QKeyEvent* key) {
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
 
 QList<PagedListModel::Column> chooserColumns() {
     using namespace productfield;
@@ -50,7 +60,8 @@ ProductChooser::ProductChooser(AppContext& context, SaleDocument& document,
       m_document(document),
       m_actions(actions),
       m_queries(context.data->ADOConnection1()),
-      m_model(context.data->ADOConnection1()) {
+      m_model(context.data->ADOConnection1()),
+      m_scale(screenscale::of(screen())) {
     setObjectName(QStringLiteral("Panel4"));
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Raised);
@@ -80,7 +91,7 @@ void ProductChooser::buildControls() {
     Edit12->setAttribute(Qt::WA_InputMethodEnabled);
     BitBtn3 = new QToolButton(this);
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
-    BitBtn3->setText(QStringLiteral("查找"));
+    BitBtn3->setText(QStringLiteral("查找(&F)"));
     BitBtn3->setToolTip(QStringLiteral("开始查找"));
     DBGrid2 = new QTableView(this);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
@@ -88,16 +99,19 @@ void ProductChooser::buildControls() {
     DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid2->setSelectionMode(QAbstractItemView::ExtendedSelection);
     DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid2->verticalHeader()->setDefaultSectionSize(20);
+    // Tab leaves the list for the buttons instead of walking its cells.
+    DBGrid2->setTabKeyNavigation(false);
+    DBGrid2->verticalHeader()->setDefaultSectionSize(
+        std::max(screenscale::scaled(20, m_scale), DBGrid2->fontMetrics().height() + 4));
     DBGrid2->verticalHeader()->hide();
     DBGrid2->horizontalHeader()->setStretchLastSection(true);
-    Button5 = new QPushButton(QStringLiteral("<<导入商品"), this);
+    Button5 = new QPushButton(QStringLiteral("<<导入商品(&I)"), this);
     Button5->setObjectName(QStringLiteral("Button5"));
     Button5->setToolTip(QStringLiteral("批量导入"));
     Button5->setAutoDefault(false);
     LbSpeedButton3 = new QToolButton(this);
     LbSpeedButton3->setObjectName(QStringLiteral("LbSpeedButton3"));
-    LbSpeedButton3->setText(QStringLiteral("查看商品"));
+    LbSpeedButton3->setText(QStringLiteral("查看商品(&V)"));
 
     layout->addWidget(Label17, 0, 0, 1, 4);
     layout->addWidget(Edit12, 1, 0, 1, 3);
@@ -106,10 +120,11 @@ void ProductChooser::buildControls() {
     layout->addWidget(Button5, 3, 0);
     layout->addWidget(LbSpeedButton3, 3, 1);
     layout->setColumnStretch(2, 1);
-    DBGrid2->setColumnWidth(0, 100);
-    DBGrid2->setColumnWidth(1, 90);
-    DBGrid2->setColumnWidth(2, 200);
-    DBGrid2->setColumnWidth(3, 60);
+    // Room for a quick code of ten letters, as the demo shop and most shops have them.
+    const int widths[] = {90, 110, 200, 60};
+    for (int column = 0; column < int(std::size(widths)); ++column) {
+        DBGrid2->setColumnWidth(column, screenscale::scaled(widths[column], m_scale));
+    }
 
     connect(BitBtn3, &QToolButton::clicked, this, &ProductChooser::BitBtn3Click);
     connect(Button5, &QPushButton::clicked, this, &ProductChooser::Button5Click);
@@ -131,14 +146,16 @@ SaleGridController& ProductChooser::grid() {
 // ---------------------------------------------------------------------------------------------
 // Opening
 
-// Below the current line, or above it where the grid has no room below.
+// Below the current line and the unit prompt that shows under it, or above the line where the
+// grid has no room below.
 void ProductChooser::showOverGrid() {
-    auto* view = qobject_cast<QTableView*>(parentWidget());
+    auto* view = qobject_cast<SaleGridView*>(parentWidget());
     if (view) {
-        resize(qMin(600, view->width() - 8), qMin(300, view->height() - 8));
+        resize(qMin(screenscale::scaled(600, m_scale), view->width() - 8),
+               qMin(screenscale::scaled(300, m_scale), view->height() - 8));
         const QRect line = view->visualRect(view->model()->index(grid().CurRow(), SaleLines::Code))
                                .translated(view->viewport()->pos());
-        int top = line.bottom() + 1;
+        int top = view->belowRowFollowers();
         if (top + height() > view->height()) {
             top = qMax(0, line.top() - height());
         }
@@ -254,10 +271,14 @@ bool ProductChooser::Edit12KeyPress(const QString& typed, bool enter) {
 bool ProductChooser::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const bool enter = isEnterKey(key);
         if (key->key() == Qt::Key_Escape) {
             hide();
             m_actions.focusGrid();
+            return true;
+        }
+        if (watched == Edit12 && key->key() == Qt::Key_Down) {
+            enterList();
             return true;
         }
         if (watched == Edit12) {
@@ -269,6 +290,15 @@ bool ProductChooser::eventFilter(QObject* watched, QEvent* event) {
         if (watched == DBGrid2 && enter) {
             pickAndEnter();
             return true;
+        }
+        if (watched == DBGrid2 && isTickKey(key)) {
+            // The list changes its selection first; the pick list follows as for a click.
+            QMetaObject::invokeMethod(
+                this,
+                [this, row = QPersistentModelIndex(DBGrid2->currentIndex())] {
+                    DBGrid2CellClick(row);
+                },
+                Qt::QueuedConnection);
         }
     } else if (event->type() == QEvent::InputMethod && watched == Edit12) {
         // Chinese typed through an input method arrives committed, not as keys.
@@ -283,6 +313,14 @@ void ProductChooser::keyPressEvent(QKeyEvent* event) {
         m_actions.focusGrid();
     }
     event->accept();
+}
+
+// Down in the search box goes into the list, on its first product when none is current yet.
+void ProductChooser::enterList() {
+    DBGrid2->setFocus();
+    if (!DBGrid2->currentIndex().isValid() && m_model.rowCount() > 0) {
+        DBGrid2->setCurrentIndex(m_model.index(0, 0));
+    }
 }
 
 void ProductChooser::focusMoved(QWidget* old, QWidget* now) {

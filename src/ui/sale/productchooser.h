@@ -59,6 +59,7 @@ private:
     void showOverGrid();
     void search();
     void pickAndEnter();
+    void enterList();
     void DBGrid2CellClick(const QModelIndex& index);
     bool Edit12KeyPress(const QString& typed, bool enter);
     void focusMoved(QWidget* old, QWidget* now);
@@ -70,6 +71,8 @@ private:
     SaleScreenActions& m_actions;
     ProductQueries m_queries;
     PagedListModel m_model;
+    // How much larger than on a 1024x768 till the chooser is drawn, as the grid under it.
+    double m_scale = 1.0;
 
     QLabel* Label17 = nullptr;
     QLineEdit* Edit12 = nullptr;

@@ -92,6 +92,22 @@ void SaleGridView::setRowFollowers(QWidget* unitPrompt, QWidget* searchButton) {
     placeFollowers();
 }
 
+int SaleGridView::belowRowFollowers() const {
+    const QRect row = visualRect(model()->index(m_controller.CurRow(), m_controller.CurCol()));
+    int bottom = row.bottom();
+    if (m_unitPrompt) {
+        const int promptHeight =
+            std::max(m_unitPrompt->height(), m_unitPrompt->fontMetrics().height() + 6);
+        bottom = std::max(bottom, row.top() + promptTop() + promptHeight);
+    }
+    return viewport()->y() + bottom + 1;
+}
+
+// The unit prompt's top below its row's top: 16 pixels on rows 20 pixels high.
+int SaleGridView::promptTop() const {
+    return verticalHeader()->defaultSectionSize() * 4 / 5;
+}
+
 void SaleGridView::raiseOverCells(QWidget* child) {
     // Raising a child of the view makes the scroll area raise its scroll bar containers back
     // over it, which repaints both scroll bars; a child under nothing but them is already
@@ -175,9 +191,8 @@ void SaleGridView::placeFollowers() {
     const QModelIndex current = model()->index(m_controller.CurRow(), m_controller.CurCol());
     const int top = visualRect(current).top();
     if (m_unitPrompt) {
-        // 16 pixels below the row's top on rows 20 pixels high.
         const int left = columnViewportPosition(SaleLines::Unit);
-        m_unitPrompt->move(left, top + verticalHeader()->defaultSectionSize() * 4 / 5);
+        m_unitPrompt->move(left, top + promptTop());
     }
     if (m_searchButton) {
         const int right = columnViewportPosition(SaleLines::Unit);

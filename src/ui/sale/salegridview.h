@@ -23,6 +23,9 @@ public:
     // Widgets over the grid that follow the current row: the unit prompt 16 pixels below the
     // row's top, the search button at its top.
     void setRowFollowers(QWidget* unitPrompt, QWidget* searchButton);
+    // Where a panel opened below the current row starts so that it leaves the unit prompt of
+    // that row clear, in the view's coordinates.
+    int belowRowFollowers() const;
     // Raises a child widget over the cells, leaving the scroll bars over it as they were.
     void raiseOverCells(QWidget* child);
     // Shows or hides the unit prompt once the current handler has returned. A scan shows the
@@ -49,6 +52,7 @@ private:
     void rowsCounted(int oldCount, int newCount);
     void showCursor(int row, int column);
     void placeFollowers();
+    int promptTop() const;
     void applyUnitPrompt();
     void showFocusChange();
     void applyFocusLook();

@@ -104,7 +104,9 @@ void Tfrm_sell_pos::FormCreate() {
     // A pole display that stops taking frames is told once, where it does not stop the scan.
     m_display.onStall(
         [this](const QString& text) { StatusBar1->showMessage(text, kStallMessageMs); });
-    if (!m_display.com_init(1, 2400)) {
+    // A display switched off is not opened: its port may not even be there.
+    if (m_settings.read(posset::kDisplayEnabled, QStringLiteral("1")) == QLatin1String("1") &&
+        !m_display.com_init(1, 2400)) {
         m_display.com_init(2, 2400);
     }
     m_codeEntry.setScaleLabels(m_settings.scaleLabel());
@@ -340,6 +342,11 @@ void Tfrm_sell_pos::TBO5BClick() {
     m_document.newDocument();
 }
 
+// The cashier's new document: unsaved lines go only when the cashier agrees.
+void Tfrm_sell_pos::clearScreen() {
+    m_document.clearScreen();
+}
+
 void Tfrm_sell_pos::SBO1BCClick() {
     m_document.checkout();
 }
@@ -377,7 +384,7 @@ void Tfrm_sell_pos::afterOperation(bool emptyCodeBox) {
 void Tfrm_sell_pos::runFunctionKey(const functionkeys::Route& route) {
     using functionkeys::Operation;
     static const std::map<Operation, void (Tfrm_sell_pos::*)()> handlers = {
-        {Operation::NewDocument, &Tfrm_sell_pos::TBO5BClick},
+        {Operation::NewDocument, &Tfrm_sell_pos::clearScreen},
         {Operation::Void, &Tfrm_sell_pos::TBO19CClick},
         {Operation::Catalogue, &Tfrm_sell_pos::showCatalogue},
         {Operation::Settings, &Tfrm_sell_pos::BitBtn10Click},
@@ -411,7 +418,7 @@ void Tfrm_sell_pos::BitBtn8Click() {
 }
 
 void Tfrm_sell_pos::BitBtn11Click() {
-    TBO5BClick();
+    clearScreen();
     afterOperation(true);
 }
 
@@ -434,7 +441,9 @@ void Tfrm_sell_pos::BitBtn10Click() {
 void Tfrm_sell_pos::BitBtn13Click() {
     if (m_document.mayHandOver() && journalBooked()) {
         Tchange_option_frm handover(m_context, OperatorName, this);
-        handover.exec();
+        if (handover.exec() == QDialog::Accepted) {
+            m_document.handedOver();
+        }
     }
     afterOperation(false);
 }
@@ -503,6 +512,9 @@ void Tfrm_sell_pos::TxminputKeyPress() {
     // which a scan would pay for every time.
     if (!PaymentLabel->text().isEmpty()) {
         PaymentLabel->clear();
+    }
+    if (!StatusBar1->currentMessage().isEmpty()) {
+        StatusBar1->clearMessage();
     }
     // A scan typed while a message box of this entry was up comes next, then any that came
     // while that one's box was up; what had no Enter yet waits in the code box.
@@ -595,7 +607,7 @@ void Tfrm_sell_pos::closeEvent(QCloseEvent* event) {
 // SaleScreenActions
 
 void Tfrm_sell_pos::newDocument() {
-    TBO5BClick();
+    clearScreen();
 }
 
 void Tfrm_sell_pos::settle() {
@@ -603,8 +615,11 @@ void Tfrm_sell_pos::settle() {
 }
 
 void Tfrm_sell_pos::openDrawer() {
-    cashdrawer::OpenCashDrawer(PosSettings(m_context.data->accountSetFolder()).drawerPort(),
-                               m_context.station);
+    const auto shut = cashdrawer::OpenCashDrawer(
+        PosSettings(m_context.data->accountSetFolder()).drawerPort(), m_context.station);
+    if (shut) {
+        showStatus(TillNotices::drawerShut(*shut));
+    }
 }
 
 void Tfrm_sell_pos::showCatalogue() {
@@ -797,6 +812,11 @@ void Tfrm_sell_pos::showPayment(const QString& paid, const QString& change) {
     PaymentLabel->setText(kPayment.arg(paid, change));
 }
 
+// Shown until the cashier scans the next product.
+void Tfrm_sell_pos::showStatus(const QString& text) {
+    StatusBar1->showMessage(text);
+}
+
 std::optional<SettlementOutcome> Tfrm_sell_pos::runSettlementDialog(const SettlementInputs& inputs,
                                                                     const Book& book) {
     SettlementInputs shown = inputs;
@@ -805,6 +825,9 @@ std::optional<SettlementOutcome> Tfrm_sell_pos::runSettlementDialog(const Settle
     dialog.exec();
     if (dialog.SettledFlag != 1) {
         return std::nullopt;
+    }
+    if (const auto notice = m_notices.afterSettlement(dialog.outcome())) {
+        showStatus(*notice);
     }
     return dialog.outcome();
 }

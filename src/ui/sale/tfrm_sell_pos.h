@@ -9,6 +9,7 @@
 #include "sale/salescreenactions.h"
 #include "saledocument/saledocument.h"
 #include "saledocument/saledocumentview.h"
+#include "saledocument/tillnotices.h"
 #include "settings/possettings.h"
 
 #include <QDialog>
@@ -141,6 +142,7 @@ private:
     void showHeader(const SaleHeader& header) override;
     void focusMemberName() override;
     void showPayment(const QString& paid, const QString& change) override;
+    void showStatus(const QString& text) override;
     std::optional<SettlementOutcome> runSettlementDialog(const SettlementInputs& inputs,
                                                          const Book& book) override;
     std::optional<QString> chooseHeldOrder(const QString& operatorName) override;
@@ -171,6 +173,7 @@ private:
     void refuseStart(const QString& message);
     void endProgram();
 
+    void clearScreen();
     // Keys of the boxes.
     bool functionKeyDown(QKeyEvent* event);
     void runFunctionKey(const functionkeys::Route& route);
@@ -192,6 +195,7 @@ private:
     ProductQueries m_queries;
     SaleDocument m_document;
     CodeEntry m_codeEntry;
+    TillNotices m_notices;
     ScanTypeAhead* m_scanTypeAhead;
     bool m_showingMember = false;
     bool m_memberCheckQueued = false;

@@ -253,9 +253,14 @@ void Tfrm_sell_pos::connectHeaderBoxes() {
     connect(Edit1, &QLineEdit::returnPressed, this, &Tfrm_sell_pos::Edit1Enter);
 }
 
+// The function keys work wherever the cashier's focus is on the screen: the boxes, the grid,
+// the member boxes, the buttons and the product chooser. The screen sees each key before the
+// control does; the unit prompt is watched for its click.
 void Tfrm_sell_pos::watchKeys() {
-    for (QObject* watched : std::initializer_list<QObject*>{Txminput, Edit7, ComboBox1,
-                                                            ComboBox1->lineEdit(), Panel6}) {
-        watched->installEventFilter(this);
+    for (QWidget* control : findChildren<QWidget*>()) {
+        const bool onScreen = control->window() == this;
+        if ((onScreen && control->focusPolicy() != Qt::NoFocus) || control == Panel6) {
+            control->installEventFilter(this);
+        }
     }
 }

@@ -1,5 +1,7 @@
 #include "ui/settings/stationdevicespage.h"
 
+#include "ui/platform/textcolour.h"
+
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFileDialog>
@@ -56,7 +58,7 @@ StationDevicesPage::StationDevicesPage(QWidget* parent) : QWidget(parent) {
     auto* note = new QLabel(QStringLiteral(
         "以上设置属于本机，对本机的所有账套有效，保存在程序文件夹的 station.ini 中。"));
     note->setWordWrap(true);
-    note->setStyleSheet(QStringLiteral("color: gray;"));
+    setTextColour(note, Qt::gray);
     layout->addWidget(note);
     layout->addStretch();
 }
@@ -94,15 +96,15 @@ QWidget* StationDevicesPage::buildPrinterGroup() {
     m_printerName =
         editableList(QStringLiteral("printerName"), QPrinterInfo::availablePrinterNames());
 
-    addPrinterRow(grid, QStringLiteral("defaultPrinter"), QStringLiteral("系统默认打印机"),
+    addPrinterRow(grid, QStringLiteral("defaultPrinter"), QStringLiteral("系统默认打印机(&Y)"),
                   StationDevices::PrinterKind::Default, nullptr);
-    addPrinterRow(grid, QStringLiteral("namedPrinter"), QStringLiteral("指定打印机："),
+    addPrinterRow(grid, QStringLiteral("namedPrinter"), QStringLiteral("指定打印机(&N)："),
                   StationDevices::PrinterKind::Named, m_printerName);
-    addPrinterRow(grid, QStringLiteral("pdfPrinter"), QStringLiteral("打印到 PDF 文件："),
+    addPrinterRow(grid, QStringLiteral("pdfPrinter"), QStringLiteral("打印到 PDF 文件(&F)："),
                   StationDevices::PrinterKind::PdfFile, buildPdfRow());
-    addPrinterRow(grid, QStringLiteral("devicePrinter"), QStringLiteral("小票打印机设备："),
+    addPrinterRow(grid, QStringLiteral("devicePrinter"), QStringLiteral("小票打印机设备(&V)："),
                   StationDevices::PrinterKind::Device, buildDeviceRow());
-    addPrinterRow(grid, QStringLiteral("networkPrinter"), QStringLiteral("网络小票打印机："),
+    addPrinterRow(grid, QStringLiteral("networkPrinter"), QStringLiteral("网络小票打印机(&T)："),
                   StationDevices::PrinterKind::Network, buildNetworkRow());
     grid->setColumnStretch(1, 1);
     connect(m_printerKinds, &QButtonGroup::idToggled, this,
@@ -117,7 +119,7 @@ QWidget* StationDevicesPage::buildPdfRow() {
     m_pdfFile = new QLineEdit;
     m_pdfFile->setObjectName(QStringLiteral("pdfFile"));
     m_pdfFile->setPlaceholderText(QStringLiteral("/home/收银/小票.pdf"));
-    m_browsePdf = new QPushButton(QStringLiteral("浏览..."));
+    m_browsePdf = new QPushButton(QStringLiteral("浏览(&B)..."));
     m_browsePdf->setObjectName(QStringLiteral("browsePdf"));
     m_browsePdf->setAutoDefault(false);
     layout->addWidget(m_pdfFile, 1);

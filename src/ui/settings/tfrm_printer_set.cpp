@@ -6,6 +6,8 @@
 #include "platform/program.h"
 #include "ui/platform/centreonscreen.h"
 #include "ui/platform/namedwidget.h"
+#include "ui/platform/screenscale.h"
+#include "ui/platform/textcolour.h"
 #include "ui/settings/stationdevicespage.h"
 
 #include <QButtonGroup>
@@ -32,7 +34,7 @@ using PortType = SettingsDialogValues::PortType;
 QLabel* addNote(QVBoxLayout* layout, const QString& text, const QString& colour) {
     auto* label = new QLabel(text);
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+    setTextColour(label, QColor(colour));
     layout->addWidget(label);
     return label;
 }
@@ -53,17 +55,18 @@ Tfrm_printer_set::Tfrm_printer_set(AppContext& context, std::function<void()> ho
       m_store(context.data->accountSetFolder(), context.programFolder) {
     setObjectName(QStringLiteral("frm_printer_set"));
     setWindowTitle(QStringLiteral("打印设置"));
+    setFont(screenscale::scaledFont(font(), screenscale::of(screen())));
     buildControls();
     FormCreate();
 }
 
 void Tfrm_printer_set::buildControls() {
     RzCheckBox1 =
-        namedWidget<QCheckBox>(QStringLiteral("RzCheckBox1"), QStringLiteral("结账完打印小票"));
+        namedWidget<QCheckBox>(QStringLiteral("RzCheckBox1"), QStringLiteral("结账完打印小票(&P)"));
     RzCheckBox3 =
-        namedWidget<QCheckBox>(QStringLiteral("RzCheckBox3"), QStringLiteral("结账完开启钱箱"));
+        namedWidget<QCheckBox>(QStringLiteral("RzCheckBox3"), QStringLiteral("结账完开启钱箱(&Q)"));
     RzCheckBox2 =
-        namedWidget<QCheckBox>(QStringLiteral("RzCheckBox2"), QStringLiteral("开启顾客显示屏"));
+        namedWidget<QCheckBox>(QStringLiteral("RzCheckBox2"), QStringLiteral("开启顾客显示屏(&D)"));
     auto* switches = new QHBoxLayout;
     for (QCheckBox* box : {RzCheckBox1, RzCheckBox3, RzCheckBox2}) {
         switches->addWidget(box);
@@ -72,14 +75,15 @@ void Tfrm_printer_set::buildControls() {
 
     RzPageControl1 = new QTabWidget;
     RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
-    RzPageControl1->addTab(buildPrintingPage(), QStringLiteral("打印设置"));
-    RzPageControl1->addTab(buildScalePage(), QStringLiteral("电子秤参数设置"));
+    // Ctrl+Tab also turns the pages.
+    RzPageControl1->addTab(buildPrintingPage(), QStringLiteral("打印设置(&1)"));
+    RzPageControl1->addTab(buildScalePage(), QStringLiteral("电子秤参数设置(&2)"));
     m_devicesPage = new StationDevicesPage;
-    RzPageControl1->addTab(m_devicesPage, QStringLiteral("本机设备"));
+    RzPageControl1->addTab(m_devicesPage, QStringLiteral("本机设备(&3)"));
 
-    BitBtn1 = new QPushButton(QStringLiteral("确定"));
+    BitBtn1 = new QPushButton(QStringLiteral("确定(&O)"));
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("取 消"));
+    BitBtn2 = new QPushButton(QStringLiteral("取 消(&C)"));
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     connect(BitBtn1, &QPushButton::clicked, this, &Tfrm_printer_set::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &Tfrm_printer_set::BitBtn2Click);
@@ -101,7 +105,7 @@ QWidget* Tfrm_printer_set::buildPrintingPage() {
     page->setObjectName(QStringLiteral("TabSheet1"));
     auto* layout = new QVBoxLayout(page);
 
-    RzRadioButton1 = new QRadioButton(QStringLiteral("小票打印机打印宽度为58MM"));
+    RzRadioButton1 = new QRadioButton(QStringLiteral("小票打印机打印宽度为58MM(&W)"));
     RzRadioButton1->setObjectName(QStringLiteral("RzRadioButton1"));
     RzRadioButton2 = new QRadioButton(QStringLiteral("小票打印机打印宽度为76MM"));
     RzRadioButton2->setObjectName(QStringLiteral("RzRadioButton2"));
@@ -139,9 +143,9 @@ QWidget* Tfrm_printer_set::buildPrintingPage() {
 QWidget* Tfrm_printer_set::buildPortGroup() {
     auto* group = new QGroupBox(QStringLiteral("打印机端口设置"));
     group->setObjectName(QStringLiteral("GroupBox1"));
-    RadioButton2 = new QRadioButton(QStringLiteral("并口"));
+    RadioButton2 = new QRadioButton(QStringLiteral("并口(&L)"));
     RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    RadioButton1 = new QRadioButton(QStringLiteral("串口"));
+    RadioButton1 = new QRadioButton(QStringLiteral("串口(&M)"));
     RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
     lpt = new QComboBox;
     lpt->setObjectName(QStringLiteral("lpt"));
@@ -168,7 +172,8 @@ QWidget* Tfrm_printer_set::buildScalePage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet2"));
     auto* layout = new QVBoxLayout(page);
-    CheckBox1 = namedWidget<QCheckBox>(QStringLiteral("CheckBox1"), QStringLiteral("启用电子秤"));
+    CheckBox1 =
+        namedWidget<QCheckBox>(QStringLiteral("CheckBox1"), QStringLiteral("启用电子秤(&E)"));
     layout->addWidget(CheckBox1);
 
     Edit11 = addPositionBox(QStringLiteral("Edit11"));
@@ -209,12 +214,12 @@ QWidget* Tfrm_printer_set::buildScalePage() {
                            "则打印的条码应该是ABPPPPPMMMM,而商品档案中的商品条码应该是ABPPPPP，"
                            "电子称要在条码中设置识别码和条码。"),
             QStringLiteral("silver"))
-        ->setMaximumWidth(460);
+        ->setMaximumWidth(screenscale::scaled(460, screenscale::of(screen())));
     addNote(layout,
             QStringLiteral("注：总金额和单价的最后两位是表示小数点 后两位,如：如总金额位数设为4位，"
                            "条码里面数字1001 等于10.01"),
             QStringLiteral("red"))
-        ->setMaximumWidth(460);
+        ->setMaximumWidth(screenscale::scaled(460, screenscale::of(screen())));
     layout->addStretch();
     return page;
 }
@@ -333,7 +338,7 @@ void Tfrm_printer_set::showPortList() {
 
 void Tfrm_printer_set::BitBtn1Click() {
     const SettingsDialogValues values = shownValues();
-    if (values.shownPort().isEmpty()) {
+    if (values.portMissing(m_devicesPage->devices())) {
         RzPageControl1->setCurrentIndex(0);
         (values.portType == PortType::Parallel ? lpt : com)->setFocus();
         m_context.messages->show(SettingsDialogValues::noPortText());

@@ -1,7 +1,10 @@
 #include "support/ui/layoutchecks.h"
 
+#include "ui/platform/screenscale.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QHeaderView>
@@ -53,7 +56,12 @@ QString shownText(const QWidget* widget, int* needed) {
         return box->text();
     }
     if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
-        *needed = metrics.horizontalAdvance(button->text());
+        // The ampersand of an accelerator is not drawn; it underlines the letter after it.
+        const QString drawn = QString(button->text())
+                                  .replace(QStringLiteral("&&"), QStringLiteral("\x1f"))
+                                  .remove(u'&')
+                                  .replace(u'\x1f', u'&');
+        *needed = metrics.horizontalAdvance(drawn);
         return button->text();
     }
     if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) {
@@ -64,6 +72,22 @@ QString shownText(const QWidget* widget, int* needed) {
         return edit->text();
     }
     return {};
+}
+
+// A control that shows text: a view, or a label, button or box that holds some.
+bool shownTextOrView(const QWidget* widget, bool showsText) {
+    if (!showsText) {
+        return false;
+    }
+    if (qobject_cast<const QAbstractItemView*>(widget)) {
+        return true;
+    }
+    // A label's text counts however it is laid out: wrapped or rich text too.
+    if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+        return !label->text().isEmpty();
+    }
+    int needed = 0;
+    return !shownText(widget, &needed).isEmpty();
 }
 
 }  // namespace
@@ -153,6 +177,30 @@ QStringList clippedCells(const QAbstractItemView* view, int cellMargin) {
                              .arg(metrics.horizontalAdvance(text) + cellMargin)
                              .arg(width);
             }
+        }
+    }
+    return found;
+}
+
+QStringList smallText(const QWidget* form) {
+    const double scale = screenscale::of(form->screen());
+    const int least = int(QFontMetrics(QApplication::font()).height() * scale) - 1;
+    QStringList found;
+    QList<const QWidget*> widgets{form};
+    widgets += form->findChildren<const QWidget*>();
+    for (const QWidget* widget : widgets) {
+        const bool showsText = qobject_cast<const QLabel*>(widget) ||
+                               qobject_cast<const QAbstractButton*>(widget) ||
+                               qobject_cast<const QLineEdit*>(widget) ||
+                               qobject_cast<const QAbstractItemView*>(widget);
+        if (!widget->isVisible() || !shownTextOrView(widget, showsText)) {
+            continue;
+        }
+        if (widget->fontMetrics().height() < least) {
+            found << QStringLiteral("%1: a line of %2 px, at least %3 px on this screen")
+                         .arg(nameOf(widget))
+                         .arg(widget->fontMetrics().height())
+                         .arg(least);
         }
     }
     return found;

@@ -20,6 +20,11 @@ QStringList overlaps(const QWidget* form);
 // `cellMargin` is what the view's cells take from their width before the text.
 QStringList clippedCells(const QAbstractItemView* view, int cellMargin);
 
+// Visible labels, buttons, boxes and lists whose text is drawn smaller than the desktop's text
+// scaled as the screen is (screenscale): on a larger display every window of the till is read
+// from as far as on a 1024x768 one.
+QStringList smallText(const QWidget* form);
+
 // The screen the form is on, as size "WxH", for messages and screenshot names.
 QString screenSize(const QWidget* form);
 

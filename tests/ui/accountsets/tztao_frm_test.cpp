@@ -1,10 +1,14 @@
 #include "ui/accountsets/tztao_frm.h"
 #include "support/ui/namedchild.h"
+#include "ui/accountsets/tadd_frm.h"
 
 #include "accountsets/accountsets.h"
 #include "accountsets/catalogue.h"
 #include "data/tdata.h"
 #include "support/programfolderfixture.h"
+#include "support/ui/keywalk.h"
+#include "support/ui/layoutchecks.h"
+#include "support/ui/whenmodal.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -121,26 +125,39 @@ TEST_F(TztaoFrmTest, ShowsTheCatalogueUnderItsCaptionAndBanner) {
     EXPECT_EQ(listed(1), QStringList{QStringLiteral("演示账套")});
     EXPECT_EQ(grid()->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_EQ(grid()->selectionBehavior(), QAbstractItemView::SelectRows);
-    const std::pair<const char*, const char*> buttons[] = {{"RzBitBtn1", "新增"},
-                                                           {"RzBitBtn2", "修改"},
-                                                           {"RzBitBtn3", "删除"},
-                                                           {"RzBitBtn4", "确定"},
-                                                           {"RzBitBtn5", "退出"}};
+    // Each caption with its accelerator.
+    const std::pair<const char*, const char*> buttons[] = {{"RzBitBtn1", "新增(&N)"},
+                                                           {"RzBitBtn2", "修改(&M)"},
+                                                           {"RzBitBtn3", "删除(&D)"},
+                                                           {"RzBitBtn4", "确定(&O)"},
+                                                           {"RzBitBtn5", "退出(&X)"}};
     for (const auto& [name, text] : buttons) {
         EXPECT_EQ(button(name)->text(), QString::fromUtf8(text)) << name;
     }
 }
 
-enum class OpenWay { DoubleClick, Confirm };
+enum class OpenWay { DoubleClick, Confirm, EnterOnTheList };
 
 class TztaoFrmOpenTest : public TztaoFrmTest, public ::testing::WithParamInterface<OpenWay> {
 protected:
     void openRow(int row) {
-        if (GetParam() == OpenWay::DoubleClick) {
-            doubleClickRow(row);
-        } else {
-            clickRow(row);
-            QTest::mouseClick(button("RzBitBtn4"), Qt::LeftButton);
+        switch (GetParam()) {
+            case OpenWay::DoubleClick:
+                doubleClickRow(row);
+                break;
+            case OpenWay::Confirm:
+                clickRow(row);
+                QTest::mouseClick(button("RzBitBtn4"), Qt::LeftButton);
+                break;
+            case OpenWay::EnterOnTheList:
+                // The arrows to the row from the top of the list, then Enter.
+                grid()->setFocus();
+                QTest::keyClick(grid(), Qt::Key_Home, Qt::ControlModifier);
+                for (int down = 0; down < row; ++down) {
+                    QTest::keyClick(grid(), Qt::Key_Down);
+                }
+                QTest::keyClick(grid(), Qt::Key_Return);
+                break;
         }
     }
 };
@@ -179,11 +196,64 @@ TEST_P(TztaoFrmOpenTest, ADatabaseThatDoesNotOpenLeavesTheScreenForAnotherChoice
     EXPECT_EQ(dataAtHandOver->accountSetFolder(), fixture.demoFolder());
 }
 
+std::string openWayName(const ::testing::TestParamInfo<OpenWay>& info) {
+    const char* const names[] = {"DoubleClick", "Confirm", "EnterOnTheList"};
+    return names[int(info.param)];
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, TztaoFrmOpenTest,
-                         ::testing::Values(OpenWay::DoubleClick, OpenWay::Confirm),
-                         [](const ::testing::TestParamInfo<OpenWay>& info) {
-                             return info.param == OpenWay::DoubleClick ? "DoubleClick" : "Confirm";
-                         });
+                         ::testing::Values(OpenWay::DoubleClick, OpenWay::Confirm,
+                                           OpenWay::EnterOnTheList),
+                         openWayName);
+
+// Tab reaches every control of the screen and of its editor, every button has its letter, and
+// a new set is made by keys alone: Alt+N, the name typed, Alt+S.
+TEST_F(TztaoFrmTest, TheScreenAndItsEditorAreWalkedByKeysAlone) {
+    screen().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen()));
+    grid()->setFocus();
+    EXPECT_EQ(keywalk::unreachedByTab(&screen()).join(u' ').toStdString(), "");
+    EXPECT_EQ(keywalk::withoutAccelerator(&screen()).join(u' ').toStdString(), "");
+
+    const auto walked = whenModalShows<Tadd_frm>(
+        [](Tadd_frm* editor) {
+            EXPECT_EQ(keywalk::unreachedByTab(editor).join(u' ').toStdString(), "");
+            EXPECT_EQ(keywalk::withoutAccelerator(editor).join(u' ').toStdString(), "");
+            auto* name = editor->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+            name->setFocus();
+            typeChinese(name, QStringLiteral("键盘店"));
+            // Enter moves on to the next box and never saves.
+            QTest::keyClick(name, Qt::Key_Return);
+            EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("Edit2"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+            EXPECT_TRUE(QTest::qWaitFor([editor] { return !editor->isVisible(); }, 2000));
+        },
+        2000);
+    QTest::keyClick(grid(), Qt::Key_N, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([walked] { return *walked; }, 3000));
+    EXPECT_EQ(fixture.messages.shown, QStringList{QStringLiteral("账套创建成功!")});
+    EXPECT_EQ(listed(1), (QStringList{QStringLiteral("演示账套"), QStringLiteral("键盘店")}));
+}
+
+// The screen and its editor as the till's display shows them: every text whole and drawn as
+// large as the display asks.
+TEST_F(TztaoFrmTest, TheLayoutShowsTheScreenAndItsEditorWholeAndLargeEnough) {
+    layoutchecks::saveScreenshot(&screen(), QStringLiteral("account-sets"));
+    EXPECT_EQ(layoutchecks::clippedTexts(&screen()).join(u'\n').toStdString(), "");
+    EXPECT_EQ(layoutchecks::overlaps(&screen()).join(u'\n').toStdString(), "");
+    EXPECT_EQ(layoutchecks::smallText(&screen()).join(u'\n').toStdString(), "");
+    const auto checked = whenModalShows<Tadd_frm>([](Tadd_frm* editor) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(editor));
+        QTest::qWait(50);
+        layoutchecks::saveScreenshot(editor, QStringLiteral("account-set-editor"));
+        EXPECT_EQ(layoutchecks::clippedTexts(editor).join(u'\n').toStdString(), "");
+        EXPECT_EQ(layoutchecks::overlaps(editor).join(u'\n').toStdString(), "");
+        EXPECT_EQ(layoutchecks::smallText(editor).join(u'\n').toStdString(), "");
+        editor->reject();
+    });
+    QTest::mouseClick(button("RzBitBtn1"), Qt::LeftButton);
+    EXPECT_TRUE(*checked);
+}
 
 TEST_F(TztaoFrmTest, NewOpensTheEditorModallyAndListsTheNewSet) {
     ASSERT_EQ(listed(0), QStringList{QStringLiteral("ZT001")});

@@ -6,6 +6,8 @@
 #include "data/tdata.h"
 #include "support/engines.h"
 #include "support/programfolderfixture.h"
+#include "support/ui/keywalk.h"
+#include "support/ui/layoutchecks.h"
 #include "support/ui/namedchild.h"
 
 #include <QApplication>
@@ -271,6 +273,52 @@ TEST_P(CatalogueFormTest, InImportModeClicksTickProductsForTheSaleScreen) {
     clickRow(2);  // a plain click starts afresh
     ASSERT_EQ(data().PickList.size(), 1);
     EXPECT_EQ(pickrecord::read(data().PickList.first())->code, QStringLiteral("01"));
+}
+
+// By keys alone: Tab reaches every control and each button has its letter (the supplier's
+// "..." beside its box does nothing at the front desk); Alt+Q searches, Enter on the tree lists
+// the category and goes on to the grid, where Space and Ctrl+Space tick rows as clicks do.
+TEST_P(CatalogueFormTest, TheCatalogueIsWalkedByKeysAlone) {
+    data().ImportModeMarker = QStringLiteral("000");
+    data().ImportWarehouse = QStringLiteral("门店仓库");
+    open();
+    control<QLineEdit>("Edit1")->setFocus();
+    EXPECT_EQ(keywalk::unreachedByTab(form.get()).join(u' ').toStdString(), "");
+    EXPECT_EQ(keywalk::withoutAccelerator(form.get()).join(u' ').toStdString(), "SpeedButton1");
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_J, Qt::AltModifier);
+    ASSERT_EQ(QApplication::focusWidget(), control<QLineEdit>("Edit2"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("lh"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return codes() == split("B01X b01y"); }, 1000));
+
+    tree()->setFocus();
+    tree()->setCurrentItem(node(QStringLiteral("饮料(01)")));
+    QTest::keyClick(tree(), Qt::Key_Return);
+    EXPECT_EQ(codes(), split("0101 B01X 01 0199"));
+    ASSERT_EQ(QApplication::focusWidget(), grid());
+    QTest::keyClick(grid(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(grid(), Qt::Key_Space);
+    QTest::keyClick(grid(), Qt::Key_Down, Qt::ControlModifier);
+    QTest::keyClick(grid(), Qt::Key_Down, Qt::ControlModifier);
+    QTest::keyClick(grid(), Qt::Key_Space, Qt::ControlModifier);
+    QApplication::processEvents();
+    QStringList picked;
+    for (const QString& record : data().PickList) {
+        picked << pickrecord::read(record)->code;
+    }
+    EXPECT_EQ(picked, split("0101 01"));
+}
+
+// The catalogue as the till's display shows it: its text as large as the display asks.
+TEST_P(CatalogueFormTest, TheLayoutDrawsTheTextLargeEnough) {
+    open();
+    pressOn(node(QStringLiteral("饮料(01)")));
+    QApplication::processEvents();
+    layoutchecks::saveScreenshot(form.get(), QStringLiteral("catalogue"));
+    EXPECT_EQ(layoutchecks::smallText(form.get()).join(u'\n').toStdString(), "");
+    EXPECT_EQ(layoutchecks::overlaps(form.get()).join(u'\n').toStdString(), "");
+    EXPECT_GE(grid()->verticalHeader()->defaultSectionSize(), grid()->fontMetrics().height());
 }
 
 TEST_P(CatalogueFormTest, InBrowseModeClicksTickNothing) {

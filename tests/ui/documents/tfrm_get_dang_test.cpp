@@ -3,6 +3,7 @@
 #include "data/database.h"
 #include "data/tdata.h"
 #include "support/programfolderfixture.h"
+#include "support/ui/keywalk.h"
 #include "support/ui/layoutchecks.h"
 
 #include <QAbstractItemModel>
@@ -283,6 +284,26 @@ TEST_P(TfrmGetDangTest, EmptyListIgnoresEnterDoubleClickAndDelete) {
     }
     EXPECT_EQ(storedDocuments(), before);
     EXPECT_EQ(fixture->messages.all(), QStringList());
+}
+
+// By keys alone: Tab reaches the list and both buttons, each button has its letter; Alt+D
+// deletes the current held order, the arrows and Enter recall another.
+TEST_P(TfrmGetDangTest, TheListIsWalkedByKeysAlone) {
+    open();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    ASSERT_EQ(QApplication::focusWidget(), grid());
+    EXPECT_EQ(keywalk::unreachedByTab(dialog.get()).join(u' ').toStdString(), "");
+    EXPECT_EQ(keywalk::withoutAccelerator(dialog.get()).join(u' ').toStdString(), "");
+    grid()->setFocus();
+
+    QTest::keyClick(grid(), Qt::Key_D, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return listed().size() == 1; }, 1000));
+    EXPECT_EQ(storedDocuments().count({kMorning, "0"}), 0);
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    EXPECT_EQ(dialog->RecalledDocNo(), kLater);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TfrmGetDangTest, kAllEngines, engineName);

@@ -23,6 +23,7 @@
 #include "support/programfolderfixture.h"
 #include "support/pseudoterminal.h"
 #include "support/salelinecells.h"
+#include "support/ui/keywalk.h"
 #include "support/ui/layoutchecks.h"
 
 #include <QApplication>
@@ -221,7 +222,42 @@ TEST_F(Tfrm_xjshoukTest, LargeAmountsShowWholeWithoutOverlaps) {
     layoutchecks::saveScreenshot(rig.dialog.get(), QStringLiteral("settlement"));
     EXPECT_EQ(layoutchecks::clippedTexts(rig.dialog.get()), QStringList());
     EXPECT_EQ(layoutchecks::overlaps(rig.dialog.get()), QStringList());
+    EXPECT_EQ(layoutchecks::smallText(rig.dialog.get()).join(u'\n').toStdString(), "");
     EXPECT_TRUE(rig.dialog->screen()->availableGeometry().contains(rig.dialog->frameGeometry()));
+}
+
+// By keys alone: Tab goes from the paid box to "使用会员卡支付" (the paid box once swallowed it)
+// and on to every control, each button has its letter, and a card pays with Tab, Space, the
+// card number and Alt+O, which checks the card as the mouse press does.
+TEST_F(Tfrm_xjshoukTest, TheDialogIsWalkedByKeysAlone) {
+    rig.open(rig.inputs());
+    EXPECT_EQ(keywalk::unreachedByTab(rig.dialog.get()).join(u' ').toStdString(), "");
+    EXPECT_EQ(keywalk::withoutAccelerator(rig.dialog.get()).join(u' ').toStdString(), "");
+    const struct {
+        const char* card;
+        QStringList said;
+        QStringList booked;
+    } cases[] = {
+        {"8002", {kCardTooLow}, {}},
+        {"8001", {}, {QStringLiteral("due 25 paid 25 into 现金 card yes 8001")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.card);
+        rig.folder.messages.clear();
+        rig.open(rig.inputs());
+        rig.press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), rig.cardPayment());
+        rig.press(Qt::Key_Space);
+        ASSERT_TRUE(rig.cardPayment()->isChecked());
+        ASSERT_EQ(QApplication::focusWidget(), rig.box("Edit3"));
+        rig.type(QString::fromLatin1(c.card));
+        rig.press(Qt::Key_O, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.requests.isEmpty(); }, 500) ==
+                    !c.booked.isEmpty());
+        EXPECT_EQ(rig.folder.messages.all(), c.said);
+        EXPECT_EQ(rig.requests, c.booked);
+        EXPECT_EQ(rig.settled(), !c.booked.isEmpty());
+    }
 }
 
 TEST_F(Tfrm_xjshoukTest, PaidBoxTakesDigitsAndOnePointOnly) {

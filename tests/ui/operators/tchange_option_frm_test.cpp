@@ -5,6 +5,8 @@
 #include "data/tdata.h"
 #include "platform/numbers.h"
 #include "support/programfolderfixture.h"
+#include "support/ui/keywalk.h"
+#include "support/ui/layoutchecks.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -13,8 +15,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 
@@ -209,6 +213,33 @@ TEST_P(TchangeOptionFrmTest, TheCashierHandsOverWithTheKeyboard) {
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(latestHandover(), (QStringList{"张三", "李四", "80", "100", "找零'少'1元\n\"券\"另交",
                                              "20", "10", "10"}));
+}
+
+// Tab reaches every control of both pages (Ctrl+Tab turns them), each button has its letter,
+// and Alt+C closes the screen without a handover.
+TEST_P(TchangeOptionFrmTest, TheScreenIsWalkedByKeysAlone) {
+    open();
+    EXPECT_EQ(keywalk::unreachedByTab(form.get()).join(u' ').toStdString(), "");
+    EXPECT_EQ(keywalk::withoutAccelerator(form.get()).join(u' ').toStdString(), "");
+    cashBox()->setFocus();
+    press(Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_EQ(child<QTabWidget>("RzPageControl1")->currentIndex(), 1);
+    EXPECT_EQ(keywalk::unreachedByTab(form.get()).join(u' ').toStdString(), "");
+    press(Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !form->isVisible(); }, 1000));
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+    EXPECT_EQ(handovers().size(), 1);
+}
+
+// The screen as the till's display shows it: every text whole, drawn as large as the display
+// asks.
+TEST_P(TchangeOptionFrmTest, TheLayoutShowsEveryTextWholeAndLargeEnough) {
+    open();
+    layoutchecks::saveScreenshot(form.get(), QStringLiteral("handover"));
+    EXPECT_EQ(layoutchecks::clippedTexts(form.get()).join(u'\n').toStdString(), "");
+    EXPECT_EQ(layoutchecks::overlaps(form.get()).join(u'\n').toStdString(), "");
+    EXPECT_EQ(layoutchecks::smallText(form.get()).join(u'\n').toStdString(), "");
+    EXPECT_TRUE(form->screen()->availableGeometry().contains(form->frameGeometry()));
 }
 
 TEST_P(TchangeOptionFrmTest, RefusedHandoverKeepsTheScreenOpen) {

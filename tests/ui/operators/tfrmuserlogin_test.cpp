@@ -3,6 +3,7 @@
 
 #include "operators/signontarget.h"
 #include "support/programfolderfixture.h"
+#include "support/ui/keywalk.h"
 #include "support/ui/layoutchecks.h"
 
 #include <QApplication>
@@ -265,6 +266,39 @@ TEST_F(TFrmUserLoginTest, HoverPicturesSwitchOnlyToFilesThatExist) {
 // The sign-on form as the till's display shows it, with the pictures the program installs: its
 // boxes and the login button lie below the banner of the background picture, side by side
 // without overlapping, and every caption shows whole.
+// By keys alone: Tab goes from the number box through the password box to the two pictures,
+// Enter or Space presses the one with the focus, and Alt+L signs on from any box.
+TEST_F(TFrmUserLoginTest, TheFormIsWalkedByKeysAlone) {
+    openForm();
+    EXPECT_EQ(keywalk::tabCycle(form.get()).join(u' ').toStdString(), "Edit3 Image2 Image4");
+    EXPECT_EQ(keywalk::unreachedByTab(form.get()).join(u' ').toStdString(), "");
+
+    type(QStringLiteral("888"));
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), child<QLabel>("Image2"));
+    press(Qt::Key_Space);
+    EXPECT_EQ(target.accepted, QStringList{QStringLiteral("888 系统管理员")});
+
+    target.accepted.clear();
+    openForm();
+    type(QStringLiteral("888"));
+    press(Qt::Key_L, Qt::AltModifier);
+    EXPECT_EQ(target.accepted, QStringList{QStringLiteral("888 系统管理员")});
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+
+    // The close glyph from the keyboard abandons the sign-on as its click does.
+    openForm();
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), child<QLabel>("Image4"));
+    press(Qt::Key_Return);
+    EXPECT_TRUE(released);
+    EXPECT_TRUE(fixture.program.ended());
+    EXPECT_FALSE(form->isVisible());
+}
+
 TEST_F(TFrmUserLoginTest, TheBoxesLieClearOfTheBannerAndShowWhole) {
     QDir().mkpath(fixture.programFolder() + QStringLiteral("image"));
     for (const QString& name : {QStringLiteral("login_bg.jpg"), QStringLiteral("login_0.jpg"),
@@ -276,6 +310,7 @@ TEST_F(TFrmUserLoginTest, TheBoxesLieClearOfTheBannerAndShowWhole) {
     layoutchecks::saveScreenshot(form.get(), QStringLiteral("sign-on"));
     EXPECT_EQ(layoutchecks::clippedTexts(form.get()), QStringList());
     EXPECT_EQ(layoutchecks::overlaps(form.get()), QStringList());
+    EXPECT_EQ(layoutchecks::smallText(form.get()).join(u'\n').toStdString(), "");
 
     // The banner: the rows at the top whose left edge is the banner's blue.
     const QImage background = QImage(picture(QStringLiteral("login_bg.jpg"))).scaled(form->size());

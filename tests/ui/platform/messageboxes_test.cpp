@@ -1,5 +1,7 @@
 #include "ui/platform/messageboxes.h"
 
+#include "support/ui/layoutchecks.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
@@ -24,6 +26,20 @@ TEST(MessageBoxesTest, EnterOnAQuestionAnswersNo) {
             boxes.askYesNo(QStringLiteral("确定要退出收银吗？"), QStringLiteral("提示"), warning));
         EXPECT_TRUE(answered);
     }
+}
+
+// A box over the till is read from as far as the screen under it: its text is scaled as the
+// screen is.
+TEST(MessageBoxesTest, TheLayoutOfABoxFollowsTheScreen) {
+    QStringList small;
+    QTimer::singleShot(0, qApp, [&small] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        small = layoutchecks::smallText(box);
+        box->accept();
+    });
+    MessageBoxes().show(QStringLiteral("此商品条形码还未登记!"));
+    EXPECT_EQ(small.join(u'\n').toStdString(), "");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "saledocument/documentshop.h"
 #include "support/engines.h"
 #include "support/ui/namedchild.h"
+#include "support/ui/whenmodal.h"
 #include "ui/documents/tfrm_get_dang.h"
 #include "ui/documents/tfrm_xjshouk.h"
 #include "ui/sale/salescreenfixture.h"
@@ -20,36 +21,6 @@
 
 #include <functional>
 #include <memory>
-
-// Runs `answer` on the modal dialog of type T as soon as it is up, and closes a dialog the
-// answer left open so that a wrong answer fails the test instead of hanging it. The flag tells
-// whether the dialog came at all; without one the call gives up after a while.
-template <typename T>
-std::shared_ptr<bool> whenModalShows(std::function<void(T*)> answer) {
-    auto answered = std::make_shared<bool>(false);
-    // Each try holds the one after it only while it is queued: a function that held itself
-    // would never be freed.
-    auto attempt = std::make_shared<std::function<void(int)>>();
-    *attempt = [answer, answered, next = std::weak_ptr(attempt)](int triesLeft) {
-        QTimer::singleShot(0, qApp, [answer, answered, self = next.lock(), triesLeft] {
-            auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-            if (!dialog) {
-                if (triesLeft > 0) {
-                    (*self)(triesLeft - 1);
-                }
-                return;
-            }
-            *answered = true;
-            answer(dialog);
-            if (dialog->isVisible()) {
-                ADD_FAILURE() << "the dialog stayed open: " << dialog->objectName().toStdString();
-                dialog->reject();
-            }
-        });
-    };
-    (*attempt)(500);
-    return answered;
-}
 
 // The settlement dialog answered as the cashier does: the amount paid typed into the paid box,
 // then Enter.

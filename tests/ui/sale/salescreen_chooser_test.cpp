@@ -1,12 +1,15 @@
 #include "common/pickrecord.h"
 #include "common/searchtext.h"
 #include "data/tdata.h"
+#include "support/ui/keywalk.h"
+#include "support/ui/layoutchecks.h"
 #include "ui/catalogue/tfrm_spzl.h"
 #include "ui/sale/saledocumentscreen.h"
 
 #include <QClipboard>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 
@@ -141,6 +144,61 @@ TEST_P(SaleScreenChooserTest, APastedPageIsCutToTheSearchBox) {
     QTest::keyClick(searchBox(), Qt::Key_Return);
     EXPECT_EQ(listed(), split("P01 P02 P20 P25"));
     EXPECT_TRUE(folder->messages.all().isEmpty());
+}
+
+// By keys alone: Down in the search box goes into the list, Tab reaches the panel's buttons,
+// each has its letter, Space and Ctrl+Space tick products as clicks do, and Alt+I imports them.
+TEST_P(SaleScreenChooserTest, TheChooserIsWalkedByKeysAlone) {
+    openScreen();
+    typeCode(1, QStringLiteral("p0"));
+    ASSERT_TRUE(chooser()->isVisible());
+    ASSERT_TRUE(searchBox()->hasFocus());
+    QStringList visited;
+    for (int press = 0; press < 4; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(visited, split("BitBtn3 DBGrid2 Button5 LbSpeedButton3"));
+    EXPECT_EQ(keywalk::withoutAccelerator(chooser()).join(u' ').toStdString(), "");
+
+    searchBox()->setFocus();
+    list()->setCurrentIndex(QModelIndex());
+    QTest::keyClick(searchBox(), Qt::Key_Down);
+    ASSERT_TRUE(list()->hasFocus());
+    EXPECT_EQ(list()->currentIndex().row(), 0);
+    QTest::keyClick(list(), Qt::Key_Space);
+    QTest::keyClick(list(), Qt::Key_Down, Qt::ControlModifier);
+    QTest::keyClick(list(), Qt::Key_Space, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pickList().size(), 2);
+    QTest::keyClick(list(), Qt::Key_I, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !chooser()->isVisible(); }, 1000));
+    EXPECT_EQ(codesOnLines(), split("P01 P02 "));
+    EXPECT_EQ(total(), QStringLiteral("9"));
+}
+
+// The chooser as the till's display shows it: its products whole, its text as large as the
+// screen asks, and the unit prompt of the line clear of it.
+TEST_P(SaleScreenChooserTest, TheChooserLayoutShowsItsProductsWholeBesideTheUnitPrompt) {
+    openScreen();
+    clickCell(1, SaleLines::Code);
+    QTest::keyClicks(grid(), QStringLiteral("p0"));
+    // Enter goes down in the grid and comes up where the focus went: the chooser's search box.
+    QTest::keyPress(grid(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(chooser()->isVisible());
+    QTest::qWait(50);
+    layoutchecks::saveScreenshot(screen.get(), QStringLiteral("chooser"));
+    const int margin = 2 * (list()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    EXPECT_EQ(layoutchecks::clippedCells(list(), margin).join(u'\n').toStdString(), "");
+    EXPECT_EQ(layoutchecks::clippedTexts(chooser()).join(u'\n').toStdString(), "");
+    EXPECT_EQ(layoutchecks::smallText(chooser()).join(u'\n').toStdString(), "");
+    auto* prompt = control<QWidget>("Panel6");
+    ASSERT_TRUE(prompt->isVisible());
+    const QRect promptOnGrid(prompt->mapTo(grid(), QPoint(0, 0)), prompt->size());
+    EXPECT_FALSE(promptOnGrid.intersects(chooser()->geometry()))
+        << "the chooser covers the unit prompt";
 }
 
 TEST_P(SaleScreenChooserTest, ThreeTickedProductsImportOntoTheTrailingLine) {

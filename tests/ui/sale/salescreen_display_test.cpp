@@ -1,6 +1,7 @@
 #include "ui/sale/salescreenfixture.h"
 
 #include "platform/gbk.h"
+#include "support/recordinglog.h"
 
 #include <QFile>
 #include <QStatusBar>
@@ -30,15 +31,26 @@ TEST_F(SaleScreenDisplayTest, PricesGoToTheDisplayButNotTheFirstDocument) {
                                        displayFrames("0.0", '1') + kMarker);
 }
 
-TEST_F(SaleScreenDisplayTest, WithTheDisplaySwitchedOffNothingIsSent) {
+// A display switched off is not opened at all: its port may not even be there, and nothing
+// about it reaches the log.
+TEST_F(SaleScreenDisplayTest, WithTheDisplaySwitchedOffItsPortIsNotOpened) {
     QFile settings(folder.demoFolder() + QStringLiteral("posset.ini"));
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
     settings.write(gbk::encode(QStringLiteral("[currensys]\r\n顾客显示屏开启=0\r\n")));
     settings.close();
+    station().com[0] = folder.programFolder() + QStringLiteral("no-such-dir/ttyS0");
+    station().com[1] = display.path();
+    RecordingLog log;
     openScreen();
     scan(QStringLiteral("6901002"));
     QTest::keyClick(codeBox(), Qt::Key_F2);
-    EXPECT_EQ(framesUntilMarker(), kMarker);
+    EXPECT_EQ(log.errors(), QStringList());
+    screen.reset();
+    // Nothing reached the second port either: the first frames it holds are the test's own.
+    CustomerDisplay own(station());
+    ASSERT_TRUE(own.com_init(2, 2400));
+    own.ShowOnCustomerDisplay(QStringLiteral("END"), QStringLiteral("4"));
+    EXPECT_EQ(display.readThrough(kMarker), kMarker);
 }
 
 TEST_F(SaleScreenDisplayTest, TheSecondPortIsTriedWhenTheFirstCannotBeOpened) {

@@ -115,24 +115,62 @@ TEST_F(SaleScreenGridTest, TheRemarkTakesChineseAndTheNameNothing) {
     EXPECT_EQ(line(1), (QStringList{"P002", "包", "1", "1.00", "6.80", "6.80", "饼干", "赠品"}));
 }
 
-TEST_F(SaleScreenGridTest, FunctionKeysWorkInTheBoxesAndNotInTheGrid) {
+// The function keys act wherever the cashier's focus is on the sale screen: F8 in the grid
+// settles as in the code box, and F2 clears the screen from the grid, the boxes and the
+// buttons alike, asking first while the sale is not stored.
+TEST_F(SaleScreenGridTest, FunctionKeysWorkWhereverTheFocusIs) {
+    const QString clearQuestion =
+        QStringLiteral("提示: 屏幕上还有未保存的商品，清屏会清除它们。确定要清屏吗？");
     scan(QStringLiteral("6901001"));
     QTest::keyClicks(codeBox(), QStringLiteral("123"));
-    QTest::keyClick(grid(), Qt::Key_F8);
-    QTest::keyClick(grid(), Qt::Key_F2);
-    EXPECT_EQ(codeBox()->text(), QStringLiteral("123"));
-    EXPECT_EQ(lineCount(), 2);
     const auto settlementAsked = cancelWhenAsked();
-    QTest::keyClick(codeBox(), Qt::Key_F8);
+    grid()->setFocus();
+    QTest::keyClick(grid(), Qt::Key_F8);
     EXPECT_TRUE(*settlementAsked);
     // The window system makes the screen active again once the dialog has gone.
     screen->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
     EXPECT_EQ(codeBox()->text(), QString());
-    QTest::keyClick(quantityBox(), Qt::Key_F2);
-    EXPECT_EQ(lineCount(), 1);
-    EXPECT_EQ(total(), QStringLiteral("0"));
     EXPECT_TRUE(codeBox()->hasFocus());
+    // The unsettled sale is stored: F2 lets it go without a question.
+    folder.messages.clear();
+    QTest::keyClick(grid(), Qt::Key_F2);
+    EXPECT_EQ(folder.messages.questions, QStringList());
+    EXPECT_EQ(lineCount(), 1);
+
+    for (const char* focused : {"grid1", "Edit7", "ComboBox1", "BitBtn14", "Txminput"}) {
+        SCOPED_TRACE(focused);
+        scan(QStringLiteral("6901001"));
+        ASSERT_EQ(lineCount(), 2);
+        folder.messages.clear();
+        folder.messages.answers = {false, true};
+        auto* control = screen->findChild<QWidget*>(QString::fromLatin1(focused));
+        control->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        EXPECT_EQ(lineCount(), 2) << "No keeps the sale";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        EXPECT_EQ(folder.messages.questions, (QStringList{clearQuestion, clearQuestion}));
+        EXPECT_EQ(lineCount(), 1);
+        EXPECT_EQ(total(), QStringLiteral("0"));
+        EXPECT_TRUE(codeBox()->hasFocus());
+    }
+}
+
+// Keying a line by hand, the total shows the line as soon as its quantity is typed.
+TEST_F(SaleScreenGridTest, TheTotalFollowsAKeyedLineAtOnce) {
+    scan(QStringLiteral("6901002"));  // 饼干 6.80
+    ASSERT_EQ(total(), QStringLiteral("6.8"));
+    clickCell(2, SaleLines::Code);
+    QTest::keyClicks(grid(), QStringLiteral("P003"));  // 牙刷 2.00
+    QTest::keyClick(grid(), Qt::Key_Return);
+    ASSERT_EQ(cursor(), qMakePair(2, int(SaleLines::Quantity)));
+    QTest::keyClicks(grid(), QStringLiteral("3"));
+    EXPECT_EQ(line(2)[5], QStringLiteral("6.00"));
+    EXPECT_EQ(total(), QStringLiteral("12.8"));
+    clickCell(2, SaleLines::Price);
+    QTest::keyClick(grid(), Qt::Key_Delete);
+    QTest::keyClicks(grid(), QStringLiteral("2.5"));
+    EXPECT_EQ(total(), QStringLiteral("14.3"));
 }
 
 TEST_F(SaleScreenGridTest, TypedCommandsRunTheirOperations) {

@@ -2,6 +2,8 @@
 #include "ui/operators/tchange_option_frm.h"
 #include "ui/sale/saledocumentscreen.h"
 
+#include "support/recordinglog.h"
+
 #include <QPushButton>
 
 namespace {
@@ -94,9 +96,11 @@ TEST_P(SaleScreenHandoverTest, TheButtonOpensTheHandoverAndClosingItChangesNothi
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("RzBitBtn2")),
                           Qt::LeftButton);
     });
+    RecordingLog log;
     QTest::mouseClick(control<QPushButton>("BitBtn13"), Qt::LeftButton);
     ASSERT_TRUE(*answered) << "no handover screen";
     EXPECT_EQ(folder->messages.questions.size(), 1);  // the unsaved line was asked about
+    EXPECT_FALSE(log.all().contains(QStringLiteral("discarded"))) << "the sale is still there";
     EXPECT_TRUE(handovers().isEmpty());
     EXPECT_FALSE(folder->program.ended());
     EXPECT_EQ(lines().size(), 2);  // the sale goes on

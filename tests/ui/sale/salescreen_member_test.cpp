@@ -99,8 +99,8 @@ TEST_P(SaleScreenMemberTest, AnUnknownCardKeepsMemberDiscountOnAndTheCardBoxAski
     EXPECT_TRUE(cardBoxFocused());
     EXPECT_EQ(codeBox()->text(), QString());
 
-    // Back to the code box or the grid, the card is asked for again; the function keys do
-    // nothing in the card box.
+    // Back to the code box or the grid, the card is asked for again; the function keys work
+    // in the card box too (F2 asks before the sale goes, and No keeps it).
     folder->messages.clear();
     codeBox()->setFocus();
     QCoreApplication::processEvents();
@@ -110,7 +110,10 @@ TEST_P(SaleScreenMemberTest, AnUnknownCardKeepsMemberDiscountOnAndTheCardBoxAski
     QCoreApplication::processEvents();
     EXPECT_EQ(folder->messages.shown, (QStringList{kCardWanted, kCardWanted}));
     EXPECT_TRUE(cardBoxFocused());
+    folder->messages.answers = {false};
     QTest::keyClick(cardBox(), Qt::Key_F2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(folder->messages.questions.size(), 1);
     EXPECT_EQ(lines().size(), 2);
 
     // Checkout without a member stores nothing; the code box focused after it asks again.

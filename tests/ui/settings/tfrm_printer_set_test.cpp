@@ -4,6 +4,8 @@
 #include "platform/gbk.h"
 #include "settings/possettings.h"
 #include "support/programfolderfixture.h"
+#include "support/ui/keywalk.h"
+#include "support/ui/layoutchecks.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -12,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -216,6 +219,64 @@ TEST_F(TfrmPrinterSetTest, WithoutAPortChosenNothingIsWritten) {
         expectStillOpen();
     }
     EXPECT_FALSE(QFile::exists(posFile()));
+}
+
+// A network receipt printer takes the drawer's pulse itself: it is saved without a printer
+// port picked, which is then stored empty.
+TEST_F(TfrmPrinterSetTest, ANetworkReceiptPrinterIsSavedWithoutAPrinterPort) {
+    open();
+    child<QTabWidget>("RzPageControl1")->setCurrentIndex(2);
+    QApplication::processEvents();
+    click("networkPrinter");
+    QTest::keyClicks(child<QLineEdit>("networkAddress"), QStringLiteral("192.168.1.50"));
+    click("BitBtn1");
+    expectSaved();
+    EXPECT_EQ(stored(posset::kPrinterPort), QString());
+    EXPECT_EQ(StationSettings::load(fixture.programFolder()).receiptPrinter,
+              QStringLiteral("192.168.1.50"));
+}
+
+// By keys alone: Alt and the page's number turns to it, Tab reaches every control of each
+// page, every button and choice has its letter, and a port picked with the arrows is saved
+// with Alt+O.
+TEST_F(TfrmPrinterSetTest, TheDialogIsWalkedByKeysAlone) {
+    open();
+    auto* pages = child<QTabWidget>("RzPageControl1");
+    child<QWidget>("RzCheckBox1")->setFocus();
+    const Qt::Key pageKeys[] = {Qt::Key_1, Qt::Key_2, Qt::Key_3};
+    for (int page = pages->count() - 1; page >= 0; --page) {
+        SCOPED_TRACE(page);
+        QTest::keyClick(QApplication::focusWidget(), pageKeys[page], Qt::AltModifier);
+        ASSERT_EQ(pages->currentIndex(), page);
+        EXPECT_EQ(keywalk::unreachedByTab(form.get()).join(u' ').toStdString(), "");
+        EXPECT_EQ(keywalk::withoutAccelerator(form.get()).join(u' ').toStdString(), "");
+    }
+    // A button pressed with its letter is clicked after a short animation.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return checked("RzCheckBox1"); }, 1000));
+    choose("lpt", QStringLiteral("LPT2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !form->isVisible(); }, 1000));
+    expectSaved();
+    EXPECT_EQ(stored(posset::kPrintReceipt), QStringLiteral("1"));
+    EXPECT_EQ(stored(posset::kPrinterPort), QStringLiteral("LPT2"));
+}
+
+// The dialog as the till's display shows it: every text whole, drawn as large as the display
+// asks.
+TEST_F(TfrmPrinterSetTest, TheLayoutShowsEveryPageWholeAndLargeEnough) {
+    open();
+    auto* pages = child<QTabWidget>("RzPageControl1");
+    for (int page = 0; page < pages->count(); ++page) {
+        SCOPED_TRACE(page);
+        pages->setCurrentIndex(page);
+        QApplication::processEvents();
+        layoutchecks::saveScreenshot(form.get(), QStringLiteral("settings-%1").arg(page + 1));
+        EXPECT_EQ(layoutchecks::clippedTexts(form.get()).join(u'\n').toStdString(), "");
+        EXPECT_EQ(layoutchecks::overlaps(form.get()).join(u'\n').toStdString(), "");
+        EXPECT_EQ(layoutchecks::smallText(form.get()).join(u'\n').toStdString(), "");
+        EXPECT_TRUE(form->screen()->availableGeometry().contains(form->frameGeometry()));
+    }
 }
 
 TEST_F(TfrmPrinterSetTest, CancelAndEscapeLeaveTheFileUntouched) {
