@@ -66,6 +66,11 @@ x key Return
 sleep 0.3
 x key Return
 sale=$(window '^前台收银') || fail "the sale screen did not show after signing on as 888"
+# The sale screen lies under the sign-on window; keys go to it once sign-on has closed.
+for _ in $(seq 100); do
+    [ -z "$(env DISPLAY="$display" xdotool search --onlyvisible --name '^用户登陆')" ] && break
+    sleep 0.1
+done
 say "the sale screen is up"
 x windowactivate --sync "$sale" 2>/dev/null || true
 x type --delay 20 '=='

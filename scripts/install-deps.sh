@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config clang-format
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev
     libqt6sql6-sqlite libqt6sql6-odbc libqt6sql6-psql libgl-dev
-    unixodbc unixodbc-dev odbc-postgresql libpq-dev
+    unixodbc unixodbc-dev odbc-postgresql libpq-dev libssl-dev
     googletest libgtest-dev
     postgresql postgresql-client
     qt6-qpa-plugins qt6-translations-l10n poppler-utils sqlite3 fonts-wqy-microhei xvfb xauth xdotool

@@ -1,50 +1,19 @@
 #include "operators/passwordhash.h"
 
-#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
+
+#include <openssl/evp.h>
 
 namespace passwordhash {
 
-namespace {
-
-QByteArray bigEndian(quint32 value) {
-    QByteArray bytes(4, '\0');
-    for (int i = 3; i >= 0; --i) {
-        bytes[i] = char(value & 0xff);
-        value >>= 8;
-    }
-    return bytes;
-}
-
-// One block of the derived key: U1 = HMAC(salt || INT(block)), Ui = HMAC(Ui-1), XOR of all.
-QByteArray derivedBlock(QMessageAuthenticationCode& mac, const QByteArray& salt, quint32 block,
-                        int iterations) {
-    mac.reset();
-    mac.addData(salt);
-    mac.addData(bigEndian(block));
-    QByteArray u = mac.result();
-    QByteArray sum = u;
-    for (int i = 1; i < iterations; ++i) {
-        mac.reset();
-        mac.addData(u);
-        u = mac.result();
-        for (qsizetype j = 0; j < sum.size(); ++j) {
-            sum[j] = char(sum.at(j) ^ u.at(j));
-        }
-    }
-    return sum;
-}
-
-}  // namespace
-
 QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int iterations,
                         int length) {
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
-    QByteArray key;
-    for (quint32 block = 1; key.size() < length; ++block) {
-        key += derivedBlock(mac, salt, block, qMax(1, iterations));
-    }
-    return key.left(length);
+    QByteArray key(length, '\0');
+    const int done = PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
+                                       reinterpret_cast<const unsigned char*>(salt.constData()),
+                                       int(salt.size()), qMax(1, iterations), EVP_sha256(), length,
+                                       reinterpret_cast<unsigned char*>(key.data()));
+    return done == 1 ? key : QByteArray();
 }
 
 QByteArray newSalt() {

@@ -3,16 +3,16 @@
 #include <QByteArray>
 
 // A slow, salted hash of a password, so that a file holding it does not give the password
-// away: PBKDF2 with HMAC-SHA256 (RFC 8018). QtCore has the HMAC; Qt's own PBKDF2 lives in
-// QtNetwork, which the core does not link.
+// away: PBKDF2 with HMAC-SHA256 (RFC 8018), from the system's crypto library, which runs it
+// several times faster than an HMAC loop over Qt's hash would (the cashier waits for it).
 namespace passwordhash {
 
-// Iterations for a new hash: about a tenth of a second on a till, once per sign-on.
+// Iterations for a new hash: a few hundredths of a second on a till, once per sign-on.
 inline constexpr int kIterations = 100000;
 inline constexpr int kSaltBytes = 16;
 inline constexpr int kHashBytes = 32;
 
-// The derived key of `length` bytes.
+// The derived key of `length` bytes (empty if the crypto library refuses).
 QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int iterations,
                         int length = kHashBytes);
 // A new random salt from the system's source.
