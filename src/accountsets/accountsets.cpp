@@ -3,11 +3,20 @@
 #include "accountsets/accountsetfolders.h"
 #include "data/dberror.h"
 #include "data/tdata.h"
+#include "operators/operatorcache.h"
 #include "platform/appcontext.h"
+#include "platform/eventlog.h"
 #include "platform/messages.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+namespace {
+
+const QString kNeverOnline =
+    QStringLiteral("\n此账套还没有在本机联网使用过，本机没有可离线使用的资料，不能离线打开。");
+
+}  // namespace
 
 AccountSets::AccountSets(AppContext& context, OdbcSource source)
     : m_context(context), m_source(std::move(source)) {}
@@ -98,10 +107,16 @@ bool AccountSets::open(int index) {
     }
     QString error;
     DbError::Kind why = DbError::Kind::Refused;
-    m_data = Tdata::create(m_source, m_context.station, &error, &why);
+    m_data =
+        Tdata::create(m_source, m_context.station, &error, &why, Database::Unreached::ConnectLater);
+    QString reason;
+    if (m_data && !m_data->serverReachedAtStart() && !mayStartWithoutServer(folder)) {
+        m_data.reset();
+        reason = kNeverOnline;
+    }
     if (!m_data) {
         // Why, when it is one the cashier can act on; the engine's text is in the log.
-        const QString reason = DbError::openFailureReason(why);
+        reason = DbError::openFailureReason(why) + reason;
         m_context.messages->error(QStringLiteral("数据库出错!") +
                                   (reason.isEmpty() ? QString() : QLatin1Char('\n') + reason));
         return false;
@@ -109,6 +124,20 @@ bool AccountSets::open(int index) {
     m_data->setAccountSetFolder(folder);
     m_context.data = m_data.get();
     return true;
+}
+
+// A till goes on without its server only with what it kept while it reached it: the operators
+// who signed on there. A set never used here with the server cannot even sign anyone on.
+bool AccountSets::mayStartWithoutServer(const QString& folder) {
+    if (QFileInfo(OperatorCache::fileIn(folder)).isFile()) {
+        eventlog::info(QStringLiteral("database"),
+                       QStringLiteral("server not reached; the account set opens on what the "
+                                      "till kept"));
+        return true;
+    }
+    eventlog::error(QStringLiteral("database"),
+                    QStringLiteral("server not reached and nothing kept for %1").arg(folder));
+    return false;
 }
 
 bool AccountSets::pointDataSourceAt(const QString& folder) {

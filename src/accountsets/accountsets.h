@@ -39,7 +39,10 @@ public:
     // folder is renamed with the stamp of `now`, nothing is erased from disk.
     bool remove(int index, const QDateTime& now = QDateTime::currentDateTime());
     // Writes DatabaseFile into the data source, creates the data module and records it in
-    // the context with the set's folder. Reports "数据库出错!" when the database does not open.
+    // the context with the set's folder. Reports "数据库出错!" when the database does not open;
+    // a server out of reach opens the set over a connection made later, when the till has
+    // kept operators of the set (it has been used here with the server), and refuses it with
+    // the reason otherwise.
     bool open(int index);
     Tdata* data() const { return m_data.get(); }
     // Closes the business connection before the program ends (sign-on abandoned or refused).
@@ -50,6 +53,7 @@ public:
 private:
     void retireFolder(const QString& code, const QDateTime& now);
     bool pointDataSourceAt(const QString& folder);
+    static bool mayStartWithoutServer(const QString& folder);
 
     AppContext& m_context;
     OdbcSource m_source;

@@ -95,13 +95,18 @@ Database::~Database() {
 }
 
 std::unique_ptr<Database> Database::finishOpen(QSqlDatabase db, SqlDialect::Engine engine,
-                                               QString* error, DbError::Kind* kind) {
+                                               QString* error, DbError::Kind* kind,
+                                               Unreached unreached) {
     const QString name = db.connectionName();
     if (!db.open() || !db.isOpen()) {
         const QSqlError failure = db.lastError();
+        const DbError::Kind why = SqlDialect::forEngine(engine)->failureKind(failure);
         *error = failure.text();
-        setKind(kind, SqlDialect::forEngine(engine)->failureKind(failure));
+        setKind(kind, why);
         eventlog::error(QStringLiteral("database"), QStringLiteral("cannot open: ") + *error);
+        if (why == DbError::Kind::ConnectionLost && unreached == Unreached::ConnectLater) {
+            return notConnectedYet(db, engine);
+        }
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
         return nullptr;
@@ -114,6 +119,14 @@ std::unique_ptr<Database> Database::finishOpen(QSqlDatabase db, SqlDialect::Engi
         setKind(kind, e.kind());
         return nullptr;
     }
+    return result;
+}
+
+// Opened as lost: the next operation connects (reconnect), with the session's setup.
+std::unique_ptr<Database> Database::notConnectedYet(QSqlDatabase db, SqlDialect::Engine engine) {
+    std::unique_ptr<Database> result(new Database(db, engine));
+    result->m_lost = true;
+    result->m_sessionSetup = result->dialect().connectionSetup();
     return result;
 }
 
@@ -134,7 +147,7 @@ std::unique_ptr<Database> Database::createSqlite(const QString& file, QString* e
 // starts a pair of its own (another server, another password): they go into the string braced.
 std::unique_ptr<Database> Database::openOdbc(const QString& connectString, const QString& user,
                                              const QString& password, QString* error,
-                                             DbError::Kind* kind) {
+                                             DbError::Kind* kind, Unreached unreached) {
     const std::optional<QString> full = odbcconnect::withAttributes(
         connectString, user, password,
         {QStringLiteral("pqopt=") + libpqOptions().join(QLatin1Char(' '))});
@@ -151,7 +164,7 @@ std::unique_ptr<Database> Database::openOdbc(const QString& connectString, const
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), nextConnectionName());
     db.setDatabaseName(*forQt);
     const QSet<int> socketsBefore = sockets::open();
-    auto result = finishOpen(db, SqlDialect::Engine::Postgres, error, kind);
+    auto result = finishOpen(db, SqlDialect::Engine::Postgres, error, kind, unreached);
     if (result) {
         result->m_findSocketAmongNew = true;
         result->m_watch = std::make_unique<ConnectionWatch>(kCallPatience, kServerProbeBudget);
@@ -161,7 +174,7 @@ std::unique_ptr<Database> Database::openOdbc(const QString& connectString, const
 }
 
 std::unique_ptr<Database> Database::openPostgres(const PostgresServer& server, QString* error,
-                                                 DbError::Kind* kind) {
+                                                 DbError::Kind* kind, Unreached unreached) {
     // Only libpq's own modes: the value goes into the connection's options.
     static const QStringList sslModes = {
         QStringLiteral("disable"), QStringLiteral("allow"),     QStringLiteral("prefer"),
@@ -184,7 +197,7 @@ std::unique_ptr<Database> Database::openPostgres(const PostgresServer& server, Q
         options << QStringLiteral("sslmode=") + sslMode;
     }
     db.setConnectOptions(options.join(QLatin1Char(';')));
-    auto result = finishOpen(db, SqlDialect::Engine::Postgres, error, kind);
+    auto result = finishOpen(db, SqlDialect::Engine::Postgres, error, kind, unreached);
     if (result) {
         // Reading a forward-only result row by row, this driver can have only one result open
         // on the connection; a caller of exec() may run other statements while it iterates.
@@ -201,6 +214,9 @@ void Database::setStatementHook(StatementHook hook) {
 
 void Database::addSessionSetup(const QStringList& statements) {
     m_sessionSetup += statements;
+    if (m_lost) {
+        return;  // the reconnect runs them
+    }
     for (const QString& statement : statements) {
         execPlain(statement);
     }
@@ -244,6 +260,10 @@ void Database::requireOpen() {
 // driver hands out nothing that leads to it: its socket is the one TCP socket the open added.
 void Database::watchSocket(const QSet<int>& socketsBefore) {
     if (!m_watch) {
+        return;
+    }
+    if (m_lost) {
+        m_watch->setSocket(-1);
         return;
     }
     if (m_findSocketAmongNew) {
@@ -298,8 +318,8 @@ void Database::reconnect() {
                                         ? kind
                                         : DbError::Kind::ConnectionLost);
     }
-    watchSocket(socketsBefore);
     m_lost = false;
+    watchSocket(socketsBefore);
     for (const QString& statement : m_sessionSetup) {
         execPlainOnce(statement);
     }

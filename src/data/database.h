@@ -35,6 +35,12 @@ class TableRow;
 // database missing, or Refused for anything else.
 class Database {
 public:
+    // What opening a server does when the server cannot be reached: fail, or hand out the
+    // connection not made yet (connected() false, `error` and `kind` set all the same), whose
+    // operations fail as lost until one of them reaches the server. A till starts so with its
+    // server gone and works from what it kept.
+    enum class Unreached { Fail, ConnectLater };
+
     // Opens an existing SQLite file. Never creates one: a missing file is an error.
     static std::unique_ptr<Database> openSqlite(const QString& file, QString* error,
                                                 DbError::Kind* kind = nullptr);
@@ -44,11 +50,13 @@ public:
     // connection's timeouts (PostgresServer::libpqOptions) are added for psqlODBC.
     static std::unique_ptr<Database> openOdbc(const QString& connectString, const QString& user,
                                               const QString& password, QString* error,
-                                              DbError::Kind* kind = nullptr);
+                                              DbError::Kind* kind = nullptr,
+                                              Unreached unreached = Unreached::Fail);
     // Opens a PostgreSQL server through Qt's own driver (QPSQL, on libpq), with the timeouts of
     // libpqOptions() and a ConnectionWatch on every call (so does openOdbc).
     static std::unique_ptr<Database> openPostgres(const PostgresServer& server, QString* error,
-                                                  DbError::Kind* kind = nullptr);
+                                                  DbError::Kind* kind = nullptr,
+                                                  Unreached unreached = Unreached::Fail);
     // Creates (or truncates nothing of) a new SQLite file; only for tools building databases.
     static std::unique_ptr<Database> createSqlite(const QString& file, QString* error);
 
@@ -57,6 +65,9 @@ public:
     Database& operator=(const Database&) = delete;
 
     const SqlDialect& dialect() const { return *m_dialect; }
+    // Whether the connection is open now, as far as this object knows (the last operation did
+    // not find it lost).
+    bool connected() const { return !m_lost; }
     QSqlDatabase& connection() { return m_db; }
 
     // Runs one statement with its bound values; returns the active query (rows to read for a
@@ -111,7 +122,9 @@ public:
 private:
     Database(QSqlDatabase db, SqlDialect::Engine engine);
     static std::unique_ptr<Database> finishOpen(QSqlDatabase db, SqlDialect::Engine engine,
-                                                QString* error, DbError::Kind* kind);
+                                                QString* error, DbError::Kind* kind,
+                                                Unreached unreached = Unreached::Fail);
+    static std::unique_ptr<Database> notConnectedYet(QSqlDatabase db, SqlDialect::Engine engine);
     // Whether the driver still holds an open connection (Qt's PostgreSQL driver asks libpq).
     bool connectionOpen() const;
     // Throws ConnectionLost, marking the connection lost, when it is no longer open.

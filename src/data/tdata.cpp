@@ -40,21 +40,25 @@ PostgresServer serverNamedBy(const OdbcSource& source, const StationSettings& st
 Tdata::Tdata(std::unique_ptr<Database> connection) : m_connection(std::move(connection)) {}
 
 std::unique_ptr<Tdata> Tdata::create(const OdbcSource& source, const StationSettings& station,
-                                     QString* error, DbError::Kind* kind) {
+                                     QString* error, DbError::Kind* kind,
+                                     Database::Unreached unreached) {
     Opener opener = [source, station](QString* error) {
-        return connect(source, station, error, nullptr);
+        return connect(source, station, error, nullptr, Database::Unreached::Fail);
     };
-    std::unique_ptr<Database> connection = connect(source, station, error, kind);
+    std::unique_ptr<Database> connection = connect(source, station, error, kind, unreached);
     if (!connection) {
         return nullptr;
     }
+    const bool reached = connection->connected();
     auto data = std::make_unique<Tdata>(std::move(connection));
     data->m_opener = std::move(opener);
+    data->m_serverReachedAtStart = reached;
     return data;
 }
 
 std::unique_ptr<Database> Tdata::connect(const OdbcSource& source, const StationSettings& station,
-                                         QString* error, DbError::Kind* kind) {
+                                         QString* error, DbError::Kind* kind,
+                                         Database::Unreached unreached) {
     DbError::Kind failure = DbError::Kind::Refused;
     std::unique_ptr<Database> connection;
     const QString driver = source.value(QStringLiteral("Driver"));
@@ -63,10 +67,11 @@ std::unique_ptr<Database> Tdata::connect(const OdbcSource& source, const Station
             Database::openSqlite(source.value(QStringLiteral("DatabaseFile")), error, &failure);
     } else if (isPostgresDriver(driver) &&
                postgresClientNamed(station.databaseClient) == PostgresClient::Libpq) {
-        connection = Database::openPostgres(serverNamedBy(source, station), error, &failure);
+        connection =
+            Database::openPostgres(serverNamedBy(source, station), error, &failure, unreached);
     } else {
         connection = Database::openOdbc(QLatin1String(OdbcSource::kName), station.databaseUser,
-                                        station.databasePassword, error, &failure);
+                                        station.databasePassword, error, &failure, unreached);
     }
     if (connection) {
         // Dates are written in the station's short-date form; the database must read them
@@ -74,6 +79,9 @@ std::unique_ptr<Database> Tdata::connect(const OdbcSource& source, const Station
         try {
             connection->addSessionSetup(
                 connection->dialect().sessionSetup(station.shortDateFormat));
+            if (kind && !connection->connected()) {
+                *kind = failure;  // why the server was not reached
+            }
             return connection;
         } catch (const DbError& e) {
             *error = e.engineText();

@@ -13,7 +13,7 @@ class OdbcSource;
 struct StationSettings;
 
 // The data module: the one business connection of the run and the few objects every screen
-// shares. A Tdata that exists is connected; creation fails as a whole.
+// shares. Creation fails as a whole, or (asked for) leaves a server out of reach for later.
 class Tdata {
 public:
     // Connects through the data source `zcxslj` of `source`: without a Driver, or with an
@@ -21,8 +21,13 @@ public:
     // driver is reached through ODBC with the station's database user and password. On failure
     // `error` holds the engine's text and `kind` (when given) what kind of failure it was
     // (DbError::openFailureReason tells the cashier).
+    //
+    // A server out of reach fails the creation, unless `unreached` is ConnectLater: then the
+    // module is made over a connection not made yet (serverReachedAtStart() false), which the
+    // first operation that finds the server back connects.
     static std::unique_ptr<Tdata> create(const OdbcSource& source, const StationSettings& station,
-                                         QString* error, DbError::Kind* kind = nullptr);
+                                         QString* error, DbError::Kind* kind = nullptr,
+                                         Database::Unreached unreached = Database::Unreached::Fail);
     // Wraps a connection opened elsewhere (tools, tests).
     explicit Tdata(std::unique_ptr<Database> connection);
 
@@ -30,6 +35,9 @@ public:
     // thread of its own); empty for a Tdata made from a connection opened elsewhere.
     using Opener = std::function<std::unique_ptr<Database>(QString* error)>;
     const Opener& opener() const { return m_opener; }
+    // Whether the server answered when the module was made; false for a till that started
+    // with its server out of reach (it may have come back since).
+    bool serverReachedAtStart() const { return m_serverReachedAtStart; }
     // Whether the business database is on a server (several tills share it).
     bool onServer() const { return m_connection->dialect().engine() != SqlDialect::Engine::Sqlite; }
 
@@ -51,9 +59,10 @@ public:
 private:
     static std::unique_ptr<Database> connect(const OdbcSource& source,
                                              const StationSettings& station, QString* error,
-                                             DbError::Kind* kind);
+                                             DbError::Kind* kind, Database::Unreached unreached);
 
     std::unique_ptr<Database> m_connection;
     Opener m_opener;
     QString m_accountSetFolder;
+    bool m_serverReachedAtStart = true;
 };

@@ -57,12 +57,16 @@ bool ProductCopy::resting() const {
 }
 
 Database* ProductCopy::afterFailure() {
-    if (!m_serverLost) {
+    const bool justLost = !m_serverLost;
+    if (justLost) {
         eventlog::info(QStringLiteral("offline"),
                        QStringLiteral("server not reached: products from the copy"));
     }
     m_serverLost = true;
     m_restUntil.setRemainingTime(m_serverRest);
+    if (justLost && m_serverGone) {
+        m_serverGone();
+    }
     return available();
 }
 

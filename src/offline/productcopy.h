@@ -52,6 +52,9 @@ public:
     // Called (on this thread) when the server answers again after it could not be reached:
     // the moment to refresh the copy (ProductCopyRefresher::refreshNow).
     void setServerBackHandler(std::function<void()> handler) { m_serverBack = std::move(handler); }
+    // Called (on this thread) when a read finds the server unreachable after it answered: the
+    // till shows that it is offline before its booking worker finds out.
+    void setServerLostHandler(std::function<void()> handler) { m_serverGone = std::move(handler); }
 
 private:
     // The open copy when it holds a refresh; null otherwise.
@@ -67,6 +70,7 @@ private:
     QDeadlineTimer m_restUntil;
     bool m_serverLost = false;
     std::function<void()> m_serverBack;
+    std::function<void()> m_serverGone;
 };
 
 // `copy->read(server, read)`, or `read(server)` without a copy.

@@ -1,7 +1,13 @@
 #include "sale/salescreenstart.h"
 
 #include "data/database.h"
+#include "platform/eventlog.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
 #include <QSqlQuery>
 
 namespace salescreenstart {
@@ -59,6 +65,45 @@ QString readPosDefaults(Database& db, PosDefaults& defaults) {
         return kNoWarehouse;
     }
     return QString();
+}
+
+QString keptFile(const QString& accountSetFolder) {
+    return accountSetFolder + QStringLiteral("salescreen.kept");
+}
+
+bool keep(const QString& file, const Kept& kept, QString* error) {
+    const QJsonObject root{
+        {QStringLiteral("salespeople"), QJsonArray::fromStringList(kept.salespeople)},
+        {QStringLiteral("warehouse"), kept.defaults.warehouse},
+        {QStringLiteral("payDestination"), kept.defaults.payDestination}};
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(QJsonDocument(root).toJson()) < 0 ||
+        !out.commit()) {
+        *error = out.errorString();
+        return false;
+    }
+    return true;
+}
+
+std::optional<Kept> kept(const QString& file) {
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(in.readAll());
+    const QJsonObject root = document.object();
+    if (!document.isObject() || !root.value(QStringLiteral("salespeople")).isArray()) {
+        eventlog::error(QStringLiteral("offline"),
+                        QStringLiteral("%1 is not what the sale screen keeps").arg(file));
+        return std::nullopt;
+    }
+    Kept result;
+    for (const QJsonValue& name : root.value(QStringLiteral("salespeople")).toArray()) {
+        result.salespeople << name.toString();
+    }
+    result.defaults.warehouse = root.value(QStringLiteral("warehouse")).toString();
+    result.defaults.payDestination = root.value(QStringLiteral("payDestination")).toString();
+    return result;
 }
 
 }  // namespace salescreenstart

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class Database;
 
 // The data the sale screen reads and writes when it is created and shown. DbError propagates.
@@ -30,5 +32,18 @@ struct PosDefaults {
 // warehouse must exist as a 货位, the receiving account and the warehouse must be set. The
 // message of the first failing check, or an empty text.
 QString readPosDefaults(Database& db, PosDefaults& defaults);
+
+// What the screen read at its last start with the server, kept in the account set's folder
+// (keptFile) so that a till whose server cannot be reached starts on it. Nothing secret.
+struct Kept {
+    QStringList salespeople;
+    PosDefaults defaults;
+};
+// "<folder>salescreen.kept"; `accountSetFolder` ends with "/".
+QString keptFile(const QString& accountSetFolder);
+// Replaces the file whole; false with `error` when it cannot be written.
+bool keep(const QString& file, const Kept& kept, QString* error);
+// nullopt when nothing was kept (or the file is not such a file: the log says so).
+std::optional<Kept> kept(const QString& file);
 
 }  // namespace salescreenstart

@@ -2,6 +2,7 @@
 
 #include "common/makestampedno.h"
 #include "data/dberror.h"
+#include "data/serverunreachable.h"
 #include "documents/completedsale.h"
 #include "documents/heldorders.h"
 #include "documents/opendocumentdeletion.h"
@@ -10,6 +11,7 @@
 #include "documents/salebooking.h"
 #include "documents/saledocumenterror.h"
 #include "documents/saledocumentwriter.h"
+#include "offline/localholds.h"
 #include "offline/offlinetill.h"
 #include "platform/coreerror.h"
 #include "platform/eventlog.h"
@@ -54,6 +56,9 @@ const QString kPreviousQuestion =
 const QString kNextQuestion =
     discardQuestion(QStringLiteral("调出下一单"), QStringLiteral("调出下一单"));
 const QString kHeldStatus = QStringLiteral("已挂单 %1，按 F9 调出");
+const QString kHeldHereStatus = QStringLiteral("服务器无法连接，已挂单 %1 在本机，按 F9 调出");
+const QString kLocalHoldSold =
+    QStringLiteral("本机挂单 %1 已经收银（在本机的销售日志中），不能再调出。");
 const QString kSettlementCancelledStatus =
     QStringLiteral("未收款：%1 已保存为挂单，仍在屏幕上，可继续录入或按 F8 收银");
 
@@ -63,14 +68,15 @@ const QString kTimeForm = QStringLiteral("hh:mm:ss");
 }  // namespace
 
 SaleDocument::SaleDocument(Database& db, DocumentStation station, ProductQueries& queries,
-                           SaleScreenActions& actions, SaleDocumentView& view, Messages& messages)
+                           SaleScreenActions& actions, SaleDocumentView& view, Messages& messages,
+                           ProductCopy* copy)
     : m_db(db),
       m_station(std::move(station)),
       m_grid(m_lines, queries, actions, messages),
       m_view(view),
       m_messages(messages),
       m_openDocuments(db),
-      m_memberCards(db),
+      m_memberCards(db, copy),
       m_member(m_header.member, m_memberCards, messages) {}
 
 void SaleDocument::setOperator(const QString& operatorNo, const QString& operatorName) {
@@ -123,17 +129,19 @@ bool SaleDocument::hasUnsavedLines() const {
     if (m_entryMode != EntryMode::Entering) {
         return false;
     }
+    // A sale recalled from a hold of this till is stored there, as a reopened one on the server.
+    const bool stored = m_editMode == DocEditMode::Reopened || !m_localHold.isEmpty();
     int products = 0;
     for (int row = 1; row <= m_lines.lastRow(); ++row) {
         if (!m_lines.line(row).holdsProduct()) {
             continue;
         }
         ++products;
-        if (m_editMode == DocEditMode::New || m_lines.rowStamp(row) > m_storedStamp) {
+        if (!stored || m_lines.rowStamp(row) > m_storedStamp) {
             return true;
         }
     }
-    return m_editMode == DocEditMode::Reopened && products != m_storedProducts;
+    return stored && products != m_storedProducts;
 }
 
 // The lines on the screen are those stored: later changes are what a save would add.
@@ -150,6 +158,7 @@ void SaleDocument::markLinesStored() {
 // A new document
 
 void SaleDocument::newDocument() {
+    m_localHold.clear();
     if (m_grid.displayOn()) {
         m_view.display(QStringLiteral("0.0"), QStringLiteral("1"));
     }
@@ -262,14 +271,58 @@ bool SaleDocument::hold() {
         // An empty sale has simply made way for a new document.
         return !hasProductLines();
     }
-    if (!readyToSave() || !SaveSaleDocument()) {
+    if (!readyToSave()) {
         return false;
+    }
+    if (holdsLocally()) {
+        return holdLocally();
+    }
+    bool unreachable = false;
+    if (!SaveSaleDocument(m_localHolds && m_editMode == DocEditMode::New ? &unreachable
+                                                                         : nullptr)) {
+        return unreachable && holdLocally();
     }
     logSale(QStringLiteral("held"));
     const QString held = m_header.number.trimmed();
     stepThroughUnitColumn();
     newDocument();
     m_view.showStatus(kHeldStatus.arg(held));
+    return true;
+}
+
+// A new sale while the server cannot be reached, and one recalled from this till's holds, are
+// held on this till. A reopened document of the server stays the server's.
+bool SaleDocument::holdsLocally() const {
+    if (!m_localHolds) {
+        return false;
+    }
+    return !m_localHold.isEmpty() ||
+           (m_editMode == DocEditMode::New && m_offline && !m_offline->online());
+}
+
+bool SaleDocument::holdLocally() {
+    const QString held = m_header.number.trimmed();
+    try {
+        m_localHolds->hold(saleRecord(), QDateTime::currentDateTime());
+    } catch (const DbError& e) {
+        logSale(QStringLiteral("not saved"), e.message());
+        m_messages.error(e.message());
+        return false;
+    }
+    logSale(QStringLiteral("held on this till"));
+    stepThroughUnitColumn();
+    newDocument();
+    m_view.showStatus(kHeldHereStatus.arg(held));
+    return true;
+}
+
+// The server cannot be reached from a till that sells without it: the till is told, and the
+// caller goes on locally.
+bool SaleDocument::serverGone(const DbError& e) {
+    if (!m_offline || !serverUnreachable(e)) {
+        return false;
+    }
+    m_offline->serverAnswered(false, e.engineText());
     return true;
 }
 
@@ -302,13 +355,18 @@ bool SaleDocument::readyToSave() {
 
 // Stores the document on the screen and leaves entry mode. The total of the lines stored, or
 // nothing when there is nothing to go on with: the cashier has been told why.
-std::optional<double> SaleDocument::SaveSaleDocument() {
+std::optional<double> SaleDocument::SaveSaleDocument(bool* unreachable) {
     const SaleRecord sale = saleRecord();
     SaveResult result;
     try {
         result = SaleDocumentWriter(m_db, m_station)
                      .SaveSaleDocument(sale, QDateTime::currentDateTime());
     } catch (const CoreError& e) {
+        const auto* dbError = dynamic_cast<const DbError*>(&e);
+        if (unreachable && dbError && serverGone(*dbError)) {
+            *unreachable = true;
+            return std::nullopt;
+        }
         logSale(QStringLiteral("not saved"), e.message());
         m_messages.error(e.message());
         return std::nullopt;
@@ -397,7 +455,9 @@ SaleDocument::BookedSale SaleDocument::bookSale(const SaleRecord& sale,
                                                 const SettlementRequest& request) {
     const QDateTime now = QDateTime::currentDateTime();
     if (m_offline && !request.cardPayment) {
-        return {sale.header.number, m_offline->record(sale, request, now)};
+        const BookedSale booked{sale.header.number, m_offline->record(sale, request, now)};
+        forgetLocalHold();
+        return booked;
     }
     if (m_offline && !m_offline->online()) {
         throw SaleDocumentError(kCardNeedsServer);
@@ -408,6 +468,7 @@ SaleDocument::BookedSale SaleDocument::bookSale(const SaleRecord& sale,
     }
     try {
         const SaleBooking::Booked result = SaleBooking(m_db, m_station).book(booked, request, now);
+        forgetLocalHold();
         return {result.saved.number, result.settlement};
     } catch (const DbError& e) {
         if (m_offline && e.kind() == DbError::Kind::ConnectionLost) {
@@ -422,9 +483,19 @@ SaleDocument::BookedSale SaleDocument::bookSale(const SaleRecord& sale,
 // mode, as a recalled one would be. When the database refuses to store it, it stays on the
 // screen as it was entered, for another try.
 void SaleDocument::keepForChange() {
-    if (SaveSaleDocument()) {
+    bool unreachable = false;
+    if (!holdsLocally() &&
+        SaveSaleDocument(m_localHolds && m_editMode == DocEditMode::New ? &unreachable : nullptr)) {
         reopenSavedDocument(m_header.number);
         return;
+    }
+    if (holdsLocally()) {
+        const QString number = m_header.number.trimmed();
+        if (reported([&] { m_localHolds->hold(saleRecord(), QDateTime::currentDateTime()); })) {
+            m_localHold = number;
+            markLinesStored();
+            m_view.showStatus(kSettlementCancelledStatus.arg(number));
+        }
     }
     if (m_entryMode == EntryMode::Viewing) {
         setEntryMode(EntryMode::Entering);
@@ -489,8 +560,15 @@ bool SaleDocument::LookupMemberCard() {
 // ---------------------------------------------------------------------------------------------
 // Open documents
 
+// A till that sells without its server goes on with an empty list while it cannot be reached.
 void SaleDocument::ReloadOpenDocuments() {
-    reported([&] { m_openDocuments.reload(); });
+    try {
+        m_openDocuments.reload();
+    } catch (const DbError& e) {
+        if (!serverGone(e)) {
+            m_messages.error(e.message());
+        }
+    }
 }
 
 void SaleDocument::previous() {
@@ -579,6 +657,7 @@ bool SaleDocument::LoadDocumentToGrid() {
 }
 
 void SaleDocument::showStoredHeader(const StoredDocument& document) {
+    m_localHold.clear();
     m_header.number = document.number;
     m_header.operatorName = document.operatorName;
     m_header.salesperson = document.salesperson;
@@ -627,19 +706,94 @@ void SaleDocument::recall() {
     if (!mayDiscard(kRecallQuestion, QStringLiteral("recall"))) {
         return;
     }
-    if (!reported([&] { HeldOrders::of(m_db, m_operatorName); })) {
-        return;
+    bool serverAnswers = true;
+    try {
+        HeldOrders::of(m_db, m_operatorName);
+    } catch (const DbError& e) {
+        // Without the server, the holds of this till are still there to recall.
+        if (!m_localHolds || !serverGone(e)) {
+            m_messages.error(e.message());
+            return;
+        }
+        serverAnswers = false;
     }
-    GoToOpenDocument(OpenDocumentKind::Recall);
+    if (serverAnswers) {
+        GoToOpenDocument(OpenDocumentKind::Recall);
+    }
     newDocument();
     m_view.clearCodeBox();
     const std::optional<QString> chosen = m_view.chooseHeldOrder(m_operatorName);
     if (!chosen) {
         return;
     }
+    bool local = false;
+    if (m_localHolds && !reported([&] { local = m_localHolds->holds(*chosen); })) {
+        return;
+    }
+    if (local) {
+        recallLocal(*chosen);
+        return;
+    }
     m_openDocuments.setRecalledDocNo(*chosen);
     GoToOpenDocument(OpenDocumentKind::Recall);
     reopenOrStartNew();
+}
+
+// A hold of this till onto the screen as the sale it was, under its number, to go on with. It
+// stays held until the sale is sold, voided or held again; one found in the journal was sold
+// already (the till stopped before its hold was removed) and goes.
+void SaleDocument::recallLocal(const QString& number) {
+    std::optional<SaleRecord> held;
+    bool sold = false;
+    if (!reported([&] {
+            sold = m_localHolds->sold(number);
+            if (sold) {
+                m_localHolds->remove(number);
+            } else {
+                held = m_localHolds->find(number);
+            }
+        })) {
+        return;
+    }
+    if (sold) {
+        eventlog::info(QStringLiteral("sale"),
+                       QStringLiteral("hold %1 dropped: sold already").arg(number.trimmed()));
+        m_messages.show(kLocalHoldSold.arg(number.trimmed()));
+        return;
+    }
+    if (!held) {
+        return;
+    }
+    const MemberState member = m_header.member;
+    m_header = held->header;
+    m_header.member = member;
+    m_header.operatorName = m_operatorName;
+    m_header.started = QDateTime::currentDateTime();
+    m_member.cardChanged(held->header.member.cardNo);
+    m_grid.ClearLines();
+    m_lines.setLines(held->lines);
+    m_grid.placeCursor(m_grid.CurCol(), 1);
+    m_grid.RecalcLines();
+    giveInputLine();
+    markLinesStored();
+    m_localHold = number.trimmed();
+    m_view.showHeader(m_header);
+    logSale(QStringLiteral("recalled from this till"));
+}
+
+// The sale recalled from a hold of this till has been sold: the hold goes. Should that fail,
+// the journal still tells the hold was sold (recallLocal).
+void SaleDocument::forgetLocalHold() {
+    if (m_localHold.isEmpty()) {
+        return;
+    }
+    try {
+        m_localHolds->remove(m_localHold);
+    } catch (const DbError& e) {
+        eventlog::error(QStringLiteral("sale"),
+                        QStringLiteral("hold %1 not removed: %2").arg(m_localHold, e.engineText()));
+    }
+    m_localHold.clear();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -665,6 +819,9 @@ void SaleDocument::voidDocument() {
 bool SaleDocument::deleteStored(const QString& number) {
     // A new document in entry mode has never been saved. A stored one under its number is
     // another sale, started in the same second here or at another till: it stays.
+    if (!m_localHold.isEmpty()) {
+        return reported([&] { m_localHolds->remove(m_localHold); });
+    }
     if (m_editMode == DocEditMode::New && m_entryMode == EntryMode::Entering) {
         return true;
     }

@@ -16,10 +16,13 @@
 #include <optional>
 
 class Database;
+class LocalHolds;
 class OfflineTill;
+class ProductCopy;
 class Messages;
 class ProductQueries;
 class SaleDocumentView;
+class DbError;
 class SaleScreenActions;
 struct SaleRecord;
 
@@ -36,9 +39,11 @@ struct SaleRecord;
 // and keeps the lines. Where a held or unsettled sale went is said in the status line.
 class SaleDocument {
 public:
-    // `actions` and `queries` serve the grid's rules (SaleGridController).
+    // `actions` and `queries` serve the grid's rules (SaleGridController); member cards are
+    // read from `copy` when the server cannot be reached (MemberCards).
     SaleDocument(Database& db, DocumentStation station, ProductQueries& queries,
-                 SaleScreenActions& actions, SaleDocumentView& view, Messages& messages);
+                 SaleScreenActions& actions, SaleDocumentView& view, Messages& messages,
+                 ProductCopy* copy = nullptr);
 
     // OperatorNo and OperatorName of the signed-on operator.
     void setOperator(const QString& operatorNo, const QString& operatorName);
@@ -50,6 +55,13 @@ public:
     // (OfflineTill); without one, sales are booked in the database at once.
     void sellThrough(OfflineTill* till) { m_offline = till; }
     OfflineTill* offlineTill() const { return m_offline; }
+    // Where a till on a server holds sales while the server cannot be reached (LocalHolds):
+    // a new sale held then, and a sale recalled from there, is held there; the recall lists
+    // them beside the server's held orders.
+    void keepHoldsIn(LocalHolds* holds) { m_localHolds = holds; }
+    LocalHolds* localHolds() const { return m_localHolds; }
+    // The number of the local hold the sale on the screen was recalled from; empty otherwise.
+    const QString& localHold() const { return m_localHold; }
     const QString& posWarehouse() const { return m_posWarehouse; }
     const QString& payDestination() const { return m_payDestination; }
     bool posDefaultsSet() const;
@@ -113,7 +125,13 @@ private:
     void markLinesStored();
     bool totalAboveZero(const QString& refusal);
     bool readyToSave();
-    std::optional<double> SaveSaleDocument();
+    // With `unreachable`, a server out of reach is not reported but said there.
+    std::optional<double> SaveSaleDocument(bool* unreachable = nullptr);
+    bool holdsLocally() const;
+    bool holdLocally();
+    void recallLocal(const QString& number);
+    void forgetLocalHold();
+    bool serverGone(const DbError& e);
     static QStringList droppedProducts(const SaleRecord& sale, const QVector<int>& droppedRows);
     template <typename Step>
     bool reported(Step step);
@@ -159,4 +177,6 @@ private:
     QString m_posWarehouse;
     QString m_payDestination;
     OfflineTill* m_offline = nullptr;
+    LocalHolds* m_localHolds = nullptr;
+    QString m_localHold;
 };

@@ -1,8 +1,10 @@
 #include "data/tdata.h"
 
 #include "data/dberror.h"
+#include "data/serverunreachable.h"
 #include "platform/odbcsource.h"
 #include "support/programfolderfixture.h"
+#include "support/tcpforwarder.h"
 
 #include <QFile>
 
@@ -144,6 +146,59 @@ TEST(TdataServer, AFailedOpenSaysWhyTheServerRefused) {
             EXPECT_FALSE(reason.contains(QStringLiteral("FATAL")));
         }
     }
+}
+
+// A till that starts with its server gone asks for the module all the same: its operations fail
+// as the server not reached until the server is back, and then connect with the station's
+// session (dates in its short-date form). A server that refuses the till is no server gone.
+TEST(TdataServer, AServerOutOfReachAtStartIsConnectedWhenItComesBack) {
+    engines::requirePostgres();
+    if (::testing::Test::IsSkipped() || ::testing::Test::HasFatalFailure()) {
+        return;
+    }
+    ProgramFolderFixture fixture(Engine::Postgres);
+    StationSettings& station = fixture.context().station;
+    station.databaseClient = QStringLiteral("libpq");
+    station.shortDateFormat = QStringLiteral("dd/MM/yyyy");
+    TcpForwarder server(qEnvironmentVariable("FRONTDESK_PG_HOST"),
+                        qEnvironmentVariableIntValue("FRONTDESK_PG_PORT"));
+    OdbcSource source(fixture.odbcIniPath());
+    ASSERT_TRUE(source.setValue(QStringLiteral("Servername"), QStringLiteral("127.0.0.1")));
+    ASSERT_TRUE(source.setValue(QStringLiteral("Port"), QString::number(server.port())));
+    server.close();
+
+    QString error;
+    DbError::Kind kind = DbError::Kind::Refused;
+    EXPECT_FALSE(Tdata::create(source, station, &error, &kind)) << "fails unless asked";
+    auto data = Tdata::create(source, station, &error, &kind, Database::Unreached::ConnectLater);
+    ASSERT_TRUE(data);
+    EXPECT_FALSE(data->serverReachedAtStart());
+    EXPECT_EQ(kind, DbError::Kind::ConnectionLost);
+    Database& db = data->ADOConnection1();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            db.exists(QStringLiteral("select 工号 from 权限密码 where 工号=?"),
+                      {QStringLiteral("888")});
+            ADD_FAILURE() << "answered without a server";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(serverUnreachable(e)) << e.engineText().toStdString();
+        }
+    }
+
+    ASSERT_TRUE(server.open());
+    EXPECT_TRUE(db.exists(QStringLiteral("select 工号 from 权限密码 where 工号=?"),
+                          {QStringLiteral("888")}));
+    EXPECT_TRUE(db.connected());
+    db.exec(
+        QStringLiteral("insert into 库存3(货位,金额,日期,标记,数量,编码) values(?,?,?,?,?,?)"),
+        {QStringLiteral("门店仓库"), 0, QStringLiteral("05/01/2024"), 0, 0, QStringLiteral("A")});
+    EXPECT_TRUE(db.scalar(QStringLiteral("select 日期 from 库存3"))
+                    ->toString()
+                    .startsWith(QStringLiteral("2024-01-05")));
+
+    station.databasePassword = QStringLiteral("not the password");
+    EXPECT_FALSE(Tdata::create(source, station, &error, &kind, Database::Unreached::ConnectLater));
+    EXPECT_EQ(kind, DbError::Kind::PasswordRefused);
 }
 
 }  // namespace

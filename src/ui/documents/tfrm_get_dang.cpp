@@ -1,9 +1,11 @@
 #include "ui/documents/tfrm_get_dang.h"
 
 #include "data/dberror.h"
+#include "data/serverunreachable.h"
 #include "data/tdata.h"
 #include "documents/heldorders.h"
 #include "documents/opendocumentdeletion.h"
+#include "offline/localholds.h"
 #include "platform/appcontext.h"
 #include "platform/messages.h"
 #include "ui/platform/centreonscreen.h"
@@ -57,8 +59,12 @@ bool isEnterKey(const QKeyEvent* event) {
 
 }  // namespace
 
-Tfrm_get_dang::Tfrm_get_dang(AppContext& context, QString operatorName, QWidget* parent)
-    : QDialog(parent), m_context(context), m_operatorName(std::move(operatorName)) {
+Tfrm_get_dang::Tfrm_get_dang(AppContext& context, QString operatorName, QWidget* parent,
+                             LocalHolds* localHolds)
+    : QDialog(parent),
+      m_context(context),
+      m_operatorName(std::move(operatorName)),
+      m_localHolds(localHolds) {
     setObjectName(QStringLiteral("frm_get_dang"));
     setWindowTitle(QStringLiteral("取单"));
     buildControls();
@@ -179,11 +185,28 @@ void Tfrm_get_dang::fillList(int preferredRow) {
             m_model->appendRow(rowOf(order));
         }
     } catch (const DbError& e) {
-        m_context.messages->error(e.message());
+        if (!m_localHolds || !serverUnreachable(e)) {
+            m_context.messages->error(e.message());
+        }
     }
+    listLocalHolds();
     if (m_model->rowCount() > 0) {
         const int row = std::clamp(preferredRow, 0, m_model->rowCount() - 1);
         DBGridEh1->setCurrentIndex(m_model->index(row, Number));
+    }
+}
+
+void Tfrm_get_dang::listLocalHolds() {
+    if (!m_localHolds) {
+        return;
+    }
+    try {
+        for (HeldOrder order : m_localHolds->of(m_operatorName)) {
+            order.operatorName += QStringLiteral("（本机）");
+            m_model->appendRow(rowOf(order));
+        }
+    } catch (const DbError& e) {
+        m_context.messages->error(e.message());
     }
 }
 
@@ -200,6 +223,11 @@ void Tfrm_get_dang::TBO19CClick() {
         return;
     }
     try {
+        if (m_localHolds && m_localHolds->holds(currentNumber())) {
+            m_localHolds->remove(currentNumber());
+            fillList(current.row());
+            return;
+        }
         const DeleteOutcome outcome = OpenDocumentDeletion::deleteOpenDocument(
             m_context.data->ADOConnection1(), currentNumber());
         if (outcome == DeleteOutcome::ApprovedElsewhere) {

@@ -1,13 +1,20 @@
 #include "ui/sale/tfrm_sell_pos.h"
 
 #include "data/dberror.h"
+#include "data/serverunreachable.h"
 #include "data/tdata.h"
 #include "devices/cashdrawer.h"
+#include "offline/localholds.h"
 #include "offline/offlinetill.h"
+#include "offline/productcopy.h"
+#include "offline/productcopyrefresher.h"
+#include "offline/salejournal.h"
 #include "offline/stationclaim.h"
 #include "operators/operationlog.h"
+#include "operators/operatorcache.h"
 #include "operators/rights.h"
 #include "platform/appcontext.h"
+#include "platform/eventlog.h"
 #include "platform/messages.h"
 #include "platform/numbers.h"
 #include "platform/program.h"
@@ -57,6 +64,23 @@ Database& businessDb(AppContext& context) {
     return context.data->ADOConnection1();
 }
 
+const QString kNoKeptDefaults = QStringLiteral(
+    "无法连接数据库服务器，本机没有保存过前台销售默认参数（需要先联网进入一次前台收银），"
+    "不能离线收银。");
+
+// A till on a server answers its look-ups from a local copy when the server is out of reach.
+std::unique_ptr<ProductCopy> productCopyFor(const Tdata& data) {
+    if (!data.onServer() || !data.opener()) {
+        return nullptr;
+    }
+    return std::make_unique<ProductCopy>(ProductCopy::fileIn(data.accountSetFolder()));
+}
+
+// The rights kept at sign-on answer while the server cannot be reached.
+OperatorCache keptOperators(const Tdata& data) {
+    return OperatorCache(OperatorCache::fileIn(data.accountSetFolder()));
+}
+
 }  // namespace
 
 Tfrm_sell_pos::Tfrm_sell_pos(AppContext& context, QWidget* parent)
@@ -64,11 +88,12 @@ Tfrm_sell_pos::Tfrm_sell_pos(AppContext& context, QWidget* parent)
       m_context(context),
       m_settings(context.data->accountSetFolder()),
       m_display(context.station),
-      m_queries(context.data->ADOConnection1()),
+      m_copy(productCopyFor(*context.data)),
+      m_queries(context.data->ADOConnection1(), m_copy.get()),
       m_document(context.data->ADOConnection1(),
                  DocumentStation{context.data->accountSetFolder(), context.station.shortDateFormat,
                                  computerName()},
-                 m_queries, *this, *this, *context.messages),
+                 m_queries, *this, *this, *context.messages, m_copy.get()),
       m_codeEntry(m_document.grid(), m_queries, *this, *context.messages),
       m_scanTypeAhead(new ScanTypeAhead(this)) {
     setObjectName(QStringLiteral("frm_sell_pos"));
@@ -88,18 +113,29 @@ void Tfrm_sell_pos::setReleaseData(std::function<void()> releaseData) {
 // ---------------------------------------------------------------------------------------------
 // Create and show
 
+// Without the server the screen starts on what its last start with the server kept; the walk-in
+// customer was made then. The open documents are read with the first document.
 void Tfrm_sell_pos::FormCreate() {
     m_context.data->PickList.clear();
-    m_document.ReloadOpenDocuments();
     try {
         salescreenstart::ensureWalkInCustomer(businessDb(m_context));
     } catch (const DbError& e) {
-        m_context.messages->error(e.message());
+        if (!serverUnreachable(e)) {
+            m_context.messages->error(e.message());
+        }
     }
     try {
-        ComboBox1->addItems(salescreenstart::salespeople(businessDb(m_context)));
+        m_salespeopleRead = salescreenstart::salespeople(businessDb(m_context));
+        ComboBox1->addItems(*m_salespeopleRead);
     } catch (const DbError& e) {
-        m_context.messages->error(e.message());
+        const auto kept = serverUnreachable(e) ? salescreenstart::kept(salescreenstart::keptFile(
+                                                     m_context.data->accountSetFolder()))
+                                               : std::nullopt;
+        if (kept) {
+            ComboBox1->addItems(kept->salespeople);
+        } else if (!serverUnreachable(e)) {
+            m_context.messages->error(e.message());
+        }
     }
     // A pole display that stops taking frames is told once, where it does not stop the scan.
     m_display.onStall(
@@ -164,7 +200,8 @@ void Tfrm_sell_pos::acceptOperator(const QString& operatorNo, const QString& ope
 
 bool Tfrm_sell_pos::checkFrontDeskRight() {
     try {
-        if (CheckRight(businessDb(m_context), OperatorNo, rights::kPosSale)) {
+        const OperatorCache kept = keptOperators(*m_context.data);
+        if (CheckRight(businessDb(m_context), OperatorNo, rights::kPosSale, &kept)) {
             return true;
         }
     } catch (const DbError& e) {
@@ -187,8 +224,18 @@ bool Tfrm_sell_pos::checkPosDefaults() {
     try {
         problem = salescreenstart::readPosDefaults(businessDb(m_context), defaults);
     } catch (const DbError& e) {
-        refuseStart(e.message());
-        return false;
+        const auto kept = serverUnreachable(e) ? salescreenstart::kept(salescreenstart::keptFile(
+                                                     m_context.data->accountSetFolder()))
+                                               : std::nullopt;
+        if (!kept) {
+            refuseStart(serverUnreachable(e) ? kNoKeptDefaults : e.message());
+            return false;
+        }
+        eventlog::info(
+            QStringLiteral("offline"),
+            QStringLiteral("server not reached: the sale screen starts on what it kept"));
+        m_document.setPosDefaults(kept->defaults.warehouse, kept->defaults.payDestination);
+        return true;
     }
     m_document.setPosDefaults(defaults.warehouse, defaults.payDestination);
     if (!problem.isEmpty()) {
@@ -196,7 +243,24 @@ bool Tfrm_sell_pos::checkPosDefaults() {
         endProgram();
         return false;
     }
+    keepStart(defaults);
     return true;
+}
+
+// What this start read from the server, for a start without it. Failing to keep it stops
+// nothing: the log says why.
+void Tfrm_sell_pos::keepStart(const salescreenstart::PosDefaults& defaults) {
+    const QString file = salescreenstart::keptFile(m_context.data->accountSetFolder());
+    salescreenstart::Kept kept = salescreenstart::kept(file).value_or(salescreenstart::Kept{});
+    if (m_salespeopleRead) {
+        kept.salespeople = *m_salespeopleRead;
+    }
+    kept.defaults = defaults;
+    QString error;
+    if (!salescreenstart::keep(file, kept, &error)) {
+        eventlog::error(QStringLiteral("offline"),
+                        QStringLiteral("the sale screen's start not kept: %1").arg(error));
+    }
 }
 
 bool Tfrm_sell_pos::startOfflineTill() {
@@ -217,11 +281,65 @@ bool Tfrm_sell_pos::startOfflineTill() {
         refuseStart(QStringLiteral("无法打开本机的销售日志：%1").arg(error));
         return false;
     }
+    if (!openLocalHolds()) {
+        return false;
+    }
+    if (!data.ADOConnection1().connected()) {
+        // Known before the worker's first report: the status line says so from the start.
+        m_offlineTill->serverAnswered(false, QStringLiteral("server not reached at start"));
+    }
     connect(m_offlineTill.get(), &OfflineTill::stateChanged, this, &Tfrm_sell_pos::showServerState);
     m_document.sellThrough(m_offlineTill.get());
     m_offlineTill->startBooking();
+    startProductCopy();
     showServerState();
     return true;
+}
+
+// The holds made while the server cannot be reached live beside the journal.
+bool Tfrm_sell_pos::openLocalHolds() {
+    QString error;
+    m_localHolds =
+        LocalHolds::open(m_context.data->accountSetFolder() + SaleJournal::kFileName, &error);
+    if (!m_localHolds) {
+        refuseStart(QStringLiteral("无法打开本机的挂单：%1").arg(error));
+        return false;
+    }
+    m_document.keepHoldsIn(m_localHolds.get());
+    return true;
+}
+
+// The copy is refreshed in the background while the screen is up, and at once whenever the
+// server is found back (by the booking worker or by a look-up). A look-up that finds the server
+// gone shows the till offline at once.
+void Tfrm_sell_pos::startProductCopy() {
+    if (!m_copy) {
+        return;
+    }
+    m_copyReadAt = m_copy->refreshedAt();
+    m_refresher = std::make_unique<ProductCopyRefresher>(m_context.data->opener(), m_copy->file());
+    connect(m_refresher.get(), &ProductCopyRefresher::refreshed, this,
+            [this](const QDateTime& readAt) {
+                m_copyReadAt = readAt;
+                showServerState();
+            });
+    m_copy->setServerBackHandler([this] {
+        m_refresher->refreshNow();
+        m_offlineTill->serverAnswered(true);
+    });
+    m_copy->setServerLostHandler(
+        [this] { m_offlineTill->serverAnswered(false, QStringLiteral("product look-up")); });
+    m_refresher->start();
+}
+
+QString Tfrm_sell_pos::copyAge() const {
+    if (!m_copyReadAt) {
+        return QStringLiteral("本机还没有商品资料副本");
+    }
+    const qint64 minutes = m_copyReadAt->secsTo(QDateTime::currentDateTime()) / 60;
+    return QStringLiteral("商品资料为 %1 的（%2 分钟前）")
+        .arg(m_copyReadAt->toString(QStringLiteral("MM-dd hh:mm")))
+        .arg(qMax<qint64>(0, minutes));
 }
 
 // The station number of station.ini, held on the server for this till; a till without one takes
@@ -269,9 +387,23 @@ void Tfrm_sell_pos::showServerState() {
     if (!m_offlineTill) {
         return;
     }
+    const bool online = m_offlineTill->online();
+    if (online != m_shownOnline) {
+        m_shownOnline = online;
+        if (online && m_refresher) {
+            m_refresher->refreshNow();
+        }
+        eventlog::info(QStringLiteral("offline"),
+                       QStringLiteral("the sale screen shows the till %1, %2 sales waiting")
+                           .arg(online ? QStringLiteral("online") : QStringLiteral("offline"))
+                           .arg(m_offlineTill->waiting()));
+    }
     QStringList parts;
-    parts << (m_offlineTill->online() ? QStringLiteral("服务器已连接")
-                                      : QStringLiteral("离线销售（服务器无法连接）"));
+    parts << (online ? QStringLiteral("服务器已连接")
+                     : QStringLiteral("离线销售（服务器无法连接）"));
+    if (!online && m_copy) {
+        parts << copyAge();
+    }
     if (m_offlineTill->waiting() > 0) {
         parts << QStringLiteral("%1 笔销售待上传").arg(m_offlineTill->waiting());
     }
@@ -279,8 +411,11 @@ void Tfrm_sell_pos::showServerState() {
         parts
             << QStringLiteral("%1 笔销售被服务器拒收，请联系管理员").arg(m_offlineTill->setAside());
     }
-    ServerState->setText(QStringLiteral("收银台 %1：").arg(m_offlineTill->station()) +
-                         parts.join(QStringLiteral("，")));
+    const QString text = QStringLiteral("收银台 %1：").arg(m_offlineTill->station()) +
+                         parts.join(QStringLiteral("，"));
+    if (ServerState->text() != text) {
+        ServerState->setText(text);
+    }
     QPalette palette = ServerState->palette();
     palette.setColor(QPalette::WindowText,
                      m_offlineTill->online() ? QPalette().color(QPalette::WindowText) : Qt::red);
@@ -505,6 +640,10 @@ void Tfrm_sell_pos::Button2Click() {
 void Tfrm_sell_pos::Timer1Timer() {
     Label33->setText(kClockCaption +
                      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    // The copy's age goes on counting while the till is offline.
+    if (m_offlineTill && !m_offlineTill->online()) {
+        showServerState();
+    }
 }
 
 void Tfrm_sell_pos::TxminputKeyPress() {
@@ -761,7 +900,8 @@ std::optional<double> Tfrm_sell_pos::memberDiscountFactor() const {
 }
 
 bool Tfrm_sell_pos::mayEditPrices() {
-    return CheckRight(businessDb(m_context), OperatorNo, rights::kSalespersonDetail);
+    const OperatorCache kept = keptOperators(*m_context.data);
+    return CheckRight(businessDb(m_context), OperatorNo, rights::kSalespersonDetail, &kept);
 }
 
 void Tfrm_sell_pos::showUnitPrompt(const QString& text) {
@@ -833,7 +973,7 @@ std::optional<SettlementOutcome> Tfrm_sell_pos::runSettlementDialog(const Settle
 }
 
 std::optional<QString> Tfrm_sell_pos::chooseHeldOrder(const QString& operatorName) {
-    Tfrm_get_dang dialog(m_context, operatorName, this);
+    Tfrm_get_dang dialog(m_context, operatorName, this, m_localHolds.get());
     if (dialog.exec() == QDialog::Accepted && dialog.documentChosen()) {
         return dialog.RecalledDocNo();
     }

@@ -7,13 +7,16 @@
 #include "sale/productqueries.h"
 #include "sale/salegridcontroller.h"
 #include "sale/salescreenactions.h"
+#include "sale/salescreenstart.h"
 #include "saledocument/saledocument.h"
 #include "saledocument/saledocumentview.h"
 #include "saledocument/tillnotices.h"
 #include "settings/possettings.h"
 
+#include <QDateTime>
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -30,6 +33,9 @@ class ProductChooser;
 class SaleGridView;
 class ScanTypeAhead;
 class OfflineTill;
+class LocalHolds;
+class ProductCopy;
+class ProductCopyRefresher;
 class Database;
 struct AppContext;
 
@@ -167,6 +173,11 @@ private:
     // A till on a server: its station number claimed, its journal opened and booked in the
     // background. False, after telling the cashier, when the number belongs to another till.
     bool startOfflineTill();
+    bool openLocalHolds();
+    void startProductCopy();
+    // What the copy's age is, for the status line while the server cannot be reached.
+    QString copyAge() const;
+    void keepStart(const salescreenstart::PosDefaults& defaults);
     bool claimStation(Database& server, int* station);
     bool journalBooked();
     void showServerState();
@@ -192,6 +203,8 @@ private:
     AppContext& m_context;
     PosSettings m_settings;
     CustomerDisplay m_display;
+    // A till on a server: the local copy its look-ups fall back on (null otherwise).
+    std::unique_ptr<ProductCopy> m_copy;
     ProductQueries m_queries;
     SaleDocument m_document;
     CodeEntry m_codeEntry;
@@ -201,6 +214,12 @@ private:
     bool m_memberCheckQueued = false;
     std::function<void()> m_releaseData;
     std::unique_ptr<OfflineTill> m_offlineTill;
+    std::unique_ptr<LocalHolds> m_localHolds;
+    std::unique_ptr<ProductCopyRefresher> m_refresher;
+    std::optional<QDateTime> m_copyReadAt;
+    bool m_shownOnline = true;
+    // The salespeople as the server listed them at this start (kept for a start without it).
+    std::optional<QStringList> m_salespeopleRead;
     bool m_showRun = false;
     bool m_started = false;
     bool m_closing = false;

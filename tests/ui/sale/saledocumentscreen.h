@@ -13,10 +13,12 @@
 #include "ui/documents/tfrm_xjshouk.h"
 #include "ui/sale/salescreenfixture.h"
 
+#include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTableView>
 #include <QToolButton>
 
 #include <functional>
@@ -123,6 +125,33 @@ protected:
         const auto answered = answer();
         press(Qt::Key_F8);
         EXPECT_TRUE(*answered) << "no settlement dialog";
+    }
+
+    // F9 with the recall dialog answered: what it listed is kept, then the row `row` is
+    // double-clicked (no row: the dialog is left with Esc).
+    QList<QStringList> recall(int row) {
+        QList<QStringList> listed;
+        const auto answered = whenModalShows<Tfrm_get_dang>([&listed, row](Tfrm_get_dang* dialog) {
+            auto* grid = dialog->findChild<QTableView*>(QStringLiteral("DBGridEh1"));
+            const QAbstractItemModel* model = grid->model();
+            for (int r = 0; r < model->rowCount(); ++r) {
+                QStringList texts;
+                for (int column = 0; column < model->columnCount(); ++column) {
+                    texts << model->index(r, column).data().toString();
+                }
+                listed << texts;
+            }
+            if (row < 0) {
+                QTest::keyClick(grid, Qt::Key_Escape);
+                return;
+            }
+            const QPoint at = grid->visualRect(model->index(row, 0)).center();
+            QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+        });
+        press(Qt::Key_F9);
+        EXPECT_TRUE(*answered) << "no recall dialog";
+        return listed;
     }
 
     QList<QStringList> lines() const {

@@ -19,33 +19,6 @@ const QString kThird = QStringLiteral("POS20240105100000");
 
 class SaleScreenHeldOrdersTest : public SaleDocumentScreenTest {
 protected:
-    // F9 with the recall dialog answered: what it listed is kept, then the row `row` is
-    // double-clicked (no row: the dialog is left with Esc).
-    Rows recall(int row) {
-        Rows listed;
-        const auto answered = whenModalShows<Tfrm_get_dang>([&listed, row](Tfrm_get_dang* dialog) {
-            auto* grid = dialog->findChild<QTableView*>(QStringLiteral("DBGridEh1"));
-            const QAbstractItemModel* model = grid->model();
-            for (int r = 0; r < model->rowCount(); ++r) {
-                QStringList texts;
-                for (int column = 0; column < model->columnCount(); ++column) {
-                    texts << model->index(r, column).data().toString();
-                }
-                listed << texts;
-            }
-            if (row < 0) {
-                QTest::keyClick(grid, Qt::Key_Escape);
-                return;
-            }
-            const QPoint at = grid->visualRect(model->index(row, 0)).center();
-            QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at);
-            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
-        });
-        press(Qt::Key_F9);
-        EXPECT_TRUE(*answered) << "no recall dialog";
-        return listed;
-    }
-
     // The document on the screen is a stored one, back in entry mode for change.
     void expectReopened(const QString& stored) {
         EXPECT_EQ(number(), stored);
