@@ -770,8 +770,15 @@ void SaleDocument::recallLocal(const QString& number) {
     m_header.operatorName = m_operatorName;
     m_header.started = QDateTime::currentDateTime();
     m_member.cardChanged(held->header.member.cardNo);
+    // Its product lines, as a stored document gives them: the input line comes anew.
+    decltype(held->lines) products;
+    for (const SaleLine& line : held->lines) {
+        if (line.holdsProduct()) {
+            products.append(line);
+        }
+    }
     m_grid.ClearLines();
-    m_lines.setLines(held->lines);
+    m_lines.setLines(products);
     m_grid.placeCursor(m_grid.CurCol(), 1);
     m_grid.RecalcLines();
     giveInputLine();

@@ -161,7 +161,7 @@ TEST_P(SaleScreenOfflineTest, HoldsOfflineAreRecalledOnceAndSoldOnce) {
     Rows listed = recallListing(0);
     EXPECT_EQ(listed, (Rows{{held, QStringLiteral("系统管理员（本机）")}}));
     EXPECT_EQ(number(), held);
-    EXPECT_EQ(lines().first(), kOfflineLine);
+    EXPECT_EQ(lines(), (Rows{kOfflineLine, QStringList(8)}));
     EXPECT_TRUE(inEntryMode());
     // Nothing changed since it was held: leaving it asks nothing and it stays held.
     press(Qt::Key_F2);
