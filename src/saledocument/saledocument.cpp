@@ -278,8 +278,7 @@ bool SaleDocument::hold() {
         return holdLocally();
     }
     bool unreachable = false;
-    if (!SaveSaleDocument(m_localHolds && m_editMode == DocEditMode::New ? &unreachable
-                                                                         : nullptr)) {
+    if (!SaveSaleDocument(mayHoldLocally(&unreachable))) {
         return unreachable && holdLocally();
     }
     logSale(QStringLiteral("held"));
@@ -298,6 +297,12 @@ bool SaleDocument::holdsLocally() const {
     }
     return !m_localHold.isEmpty() ||
            (m_editMode == DocEditMode::New && m_offline && !m_offline->online());
+}
+
+// Where a save of a new sale says that the server cannot be reached, so that it is held on this
+// till instead; null when it would not be.
+bool* SaleDocument::mayHoldLocally(bool* unreachable) const {
+    return m_localHolds && m_editMode == DocEditMode::New ? unreachable : nullptr;
 }
 
 bool SaleDocument::holdLocally() {
@@ -484,8 +489,7 @@ SaleDocument::BookedSale SaleDocument::bookSale(const SaleRecord& sale,
 // screen as it was entered, for another try.
 void SaleDocument::keepForChange() {
     bool unreachable = false;
-    if (!holdsLocally() &&
-        SaveSaleDocument(m_localHolds && m_editMode == DocEditMode::New ? &unreachable : nullptr)) {
+    if (!holdsLocally() && SaveSaleDocument(mayHoldLocally(&unreachable))) {
         reopenSavedDocument(m_header.number);
         return;
     }

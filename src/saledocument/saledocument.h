@@ -128,6 +128,7 @@ private:
     // With `unreachable`, a server out of reach is not reported but said there.
     std::optional<double> SaveSaleDocument(bool* unreachable = nullptr);
     bool holdsLocally() const;
+    bool* mayHoldLocally(bool* unreachable) const;
     bool holdLocally();
     void recallLocal(const QString& number);
     void forgetLocalHold();

@@ -76,6 +76,14 @@ std::unique_ptr<ProductCopy> productCopyFor(const Tdata& data) {
     return std::make_unique<ProductCopy>(ProductCopy::fileIn(data.accountSetFolder()));
 }
 
+// What the last start with the server kept, when `e` says the server cannot be reached.
+std::optional<salescreenstart::Kept> keptWhenUnreachable(const Tdata& data, const DbError& e) {
+    if (!serverUnreachable(e)) {
+        return std::nullopt;
+    }
+    return salescreenstart::kept(salescreenstart::keptFile(data.accountSetFolder()));
+}
+
 // The rights kept at sign-on answer while the server cannot be reached.
 OperatorCache keptOperators(const Tdata& data) {
     return OperatorCache(OperatorCache::fileIn(data.accountSetFolder()));
@@ -128,9 +136,7 @@ void Tfrm_sell_pos::FormCreate() {
         m_salespeopleRead = salescreenstart::salespeople(businessDb(m_context));
         ComboBox1->addItems(*m_salespeopleRead);
     } catch (const DbError& e) {
-        const auto kept = serverUnreachable(e) ? salescreenstart::kept(salescreenstart::keptFile(
-                                                     m_context.data->accountSetFolder()))
-                                               : std::nullopt;
+        const auto kept = keptWhenUnreachable(*m_context.data, e);
         if (kept) {
             ComboBox1->addItems(kept->salespeople);
         } else if (!serverUnreachable(e)) {
@@ -224,9 +230,7 @@ bool Tfrm_sell_pos::checkPosDefaults() {
     try {
         problem = salescreenstart::readPosDefaults(businessDb(m_context), defaults);
     } catch (const DbError& e) {
-        const auto kept = serverUnreachable(e) ? salescreenstart::kept(salescreenstart::keptFile(
-                                                     m_context.data->accountSetFolder()))
-                                               : std::nullopt;
+        const auto kept = keptWhenUnreachable(*m_context.data, e);
         if (!kept) {
             refuseStart(serverUnreachable(e) ? kNoKeptDefaults : e.message());
             return false;
@@ -250,6 +254,9 @@ bool Tfrm_sell_pos::checkPosDefaults() {
 // What this start read from the server, for a start without it. Failing to keep it stops
 // nothing: the log says why.
 void Tfrm_sell_pos::keepStart(const salescreenstart::PosDefaults& defaults) {
+    if (!m_context.data->onServer()) {
+        return;  // a till on its own file always has it
+    }
     const QString file = salescreenstart::keptFile(m_context.data->accountSetFolder());
     salescreenstart::Kept kept = salescreenstart::kept(file).value_or(salescreenstart::Kept{});
     if (m_salespeopleRead) {
