@@ -39,6 +39,11 @@ void ConnectionWatch::setSocket(int fd) {
     }
 }
 
+void ConnectionWatch::setServer(const ServerAddress& server) {
+    std::lock_guard lock(m_mutex);
+    m_server = server;
+}
+
 std::optional<ServerAddress> ConnectionWatch::server() {
     std::lock_guard lock(m_mutex);
     return m_server;

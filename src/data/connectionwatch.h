@@ -40,6 +40,8 @@ public:
     // The connection's socket, -1 while there is none. Set between calls only. The server it
     // leads to is kept for serverAnswers() after the connection is gone.
     void setSocket(int fd);
+    // The server to ask before a connection to it has ever been made (one not reached at open).
+    void setServer(const ServerAddress& server);
     // Whether the socket was shut because the server stopped answering (until setSocket).
     bool cutOff() const { return m_cutOff.load(); }
     // Whether the server of the last connection answers within `budget` (before connecting

@@ -4,6 +4,7 @@
 #include "data/dberror.h"
 #include "data/odbcconnectstring.h"
 #include "data/rowbatches.h"
+#include "data/serverprobe.h"
 #include "data/sockets.h"
 #include "data/tablerow.h"
 #include "platform/eventlog.h"
@@ -204,6 +205,14 @@ std::unique_ptr<Database> Database::openPostgres(const PostgresServer& server, Q
         result->m_streamedResults = false;
         result->m_watch = std::make_unique<ConnectionWatch>(kCallPatience, kServerProbeBudget);
         result->watchSocket({});
+        // Not reached yet: each operation asks the server within the probe's budget before
+        // libpq waits out its connect timeout, as for a connection that was lost.
+        const std::optional<ServerAddress> address =
+            result->m_lost ? addressOf(server.host.toUtf8().constData(), server.port.toInt())
+                           : std::nullopt;
+        if (address) {
+            result->m_watch->setServer(*address);
+        }
     }
     return result;
 }

@@ -1,6 +1,7 @@
 #include "data/serverprobe.h"
 
 #include <arpa/inet.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -8,6 +9,8 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -82,4 +85,23 @@ bool serverAnswers(const ServerAddress& server, std::chrono::milliseconds budget
                           asksAndHearsBack(probe, deadline);
     ::close(probe);
     return answered;
+}
+
+std::optional<ServerAddress> addressOf(const char* host, int port) {
+    if (host == nullptr || host[0] == '\0' || host[0] == '/') {
+        return std::nullopt;
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const std::string service = std::to_string(port);
+    if (::getaddrinfo(host, service.c_str(), &hints, &found) != 0 || found == nullptr) {
+        return std::nullopt;
+    }
+    ServerAddress server;
+    std::memcpy(&server.address, found->ai_addr, found->ai_addrlen);
+    server.length = found->ai_addrlen;
+    ::freeaddrinfo(found);
+    return server;
 }

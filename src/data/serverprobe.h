@@ -13,6 +13,9 @@ struct ServerAddress {
 
 // The TCP peer of a connected socket; none for a Unix socket or a socket not connected.
 std::optional<ServerAddress> peerOf(int connectedSocket);
+// The TCP address a host name (or address) and port lead to, the first the resolver gives; none
+// for a Unix socket's folder (a name beginning with "/"), an empty host or a name not resolved.
+std::optional<ServerAddress> addressOf(const char* host, int port);
 
 // Whether the PostgreSQL server at `server` answers: a new connection asks it whether it
 // speaks SSL (the protocol's first question, which the server answers with one byte and
