@@ -136,6 +136,11 @@ TEST_P(SaleScreenOfflineTest, StartsWithTheServerGoneAndItsSaleReachesTheServerL
     EXPECT_TRUE(serverState().contains(QStringLiteral("1 笔销售待上传")))
         << serverState().toStdString();
 
+    // A member card, and its level, come from the copy as well.
+    scan(QStringLiteral("[[8001"));
+    EXPECT_EQ(screen->document().header().member.name, QStringLiteral("张三"));
+    EXPECT_EQ(screen->document().header().member.level, QStringLiteral("金卡"));
+
     ASSERT_TRUE(server->open());
     awaitServer();
     EXPECT_EQ(serverSales(sold), 1);
@@ -178,6 +183,21 @@ TEST_P(SaleScreenOfflineTest, HoldsOfflineAreRecalledOnceAndSoldOnce) {
     EXPECT_EQ(serverSales(held), 1);
     EXPECT_TRUE(recallListing(-1).isEmpty());
     EXPECT_TRUE(screen->document().localHolds()->of(QStringLiteral("系统管理员")).isEmpty());
+}
+
+// The server goes while a sale is on the screen: its hold goes to the till, without an error.
+TEST_P(SaleScreenOfflineTest, ASaleHeldJustAfterTheServerWentIsHeldOnTheTill) {
+    ASSERT_TRUE(openAccountSet());
+    openScreen();
+    scan(kBarcode);
+    const QString held = number();
+    server->close();
+    press(Qt::Key_F10);
+    EXPECT_TRUE(folder->messages.errors.isEmpty())
+        << folder->messages.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(screen->document().localHolds()->holds(held));
+    EXPECT_NE(number(), held);
+    EXPECT_EQ(lines(), Rows{QStringList(8)});
 }
 
 // What a start without the server needs, and the clear refusal when it was never kept.
