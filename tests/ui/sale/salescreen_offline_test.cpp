@@ -198,6 +198,21 @@ TEST_P(SaleScreenOfflineTest, ASaleHeldJustAfterTheServerWentIsHeldOnTheTill) {
     EXPECT_TRUE(screen->document().localHolds()->holds(held));
     EXPECT_NE(number(), held);
     EXPECT_EQ(lines(), Rows{QStringList(8)});
+
+    // The recall list deletes it on the till.
+    int left = -1;
+    const auto deleted = whenModalShows<Tfrm_get_dang>([&left](Tfrm_get_dang* dialog) {
+        auto* grid = dialog->findChild<QTableView*>(QStringLiteral("DBGridEh1"));
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        QTest::mouseClick(dialog->findChild<QToolButton*>(QStringLiteral("TBO19C")),
+                          Qt::LeftButton);
+        left = grid->model()->rowCount();
+        QTest::keyClick(grid, Qt::Key_Escape);
+    });
+    press(Qt::Key_F9);
+    ASSERT_TRUE(*deleted);
+    EXPECT_EQ(left, 0);
+    EXPECT_FALSE(screen->document().localHolds()->holds(held));
 }
 
 // What a start without the server needs, and the clear refusal when it was never kept.
