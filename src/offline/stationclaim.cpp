@@ -13,8 +13,15 @@ bool StationClaim::claim(Database& server, int station) {
         return false;
     }
     // A new session after a lost connection takes it again.
-    server.addSessionSetup({QString(lock).replace(QLatin1Char('?'), QString::number(station))});
+    claimOnConnect(server, station);
     return true;
+}
+
+void StationClaim::claimOnConnect(Database& server, int station) {
+    const QString lock = server.dialect().stationLock();
+    if (!lock.isEmpty()) {
+        server.addSessionSetup({QString(lock).replace(QLatin1Char('?'), QString::number(station))});
+    }
 }
 
 std::optional<int> StationClaim::claimFirstFree(Database& server) {

@@ -15,4 +15,7 @@ public:
     // The first number from 1 up that no connected till holds, now held by this connection;
     // nullopt when all are taken.
     static std::optional<int> claimFirstFree(Database& server);
+    // Takes the number's lock whenever the connection is (next) made: a till that started with
+    // its server out of reach sells under its kept number, and holds it once the server is back.
+    static void claimOnConnect(Database& server, int station);
 };

@@ -381,13 +381,27 @@ bool Tfrm_sell_pos::claimStation(Database& server, int* station) {
     } catch (const DbError& e) {
         if (kept && e.kind() == DbError::Kind::ConnectionLost) {
             *station = *kept;
-            return true;
+            return claimWhenServerBack(server, *kept);
         }
         refuseStart(kept ? e.message()
                          : QStringLiteral("本机还没有收银台号，需要连接服务器才能分配：%1")
                                .arg(e.message()));
         return false;
     }
+}
+
+// The kept number is the till's while the server cannot be reached; its lock is taken when the
+// connection is made again, as after any lost connection.
+bool Tfrm_sell_pos::claimWhenServerBack(Database& server, int station) {
+    try {
+        StationClaim::claimOnConnect(server, station);
+    } catch (const DbError& e) {
+        // The connection came back just then and the lock was asked at once: the next
+        // connection asks again.
+        eventlog::error(QStringLiteral("offline"),
+                        QStringLiteral("station %1 not claimed: %2").arg(station).arg(e.message()));
+    }
+    return true;
 }
 
 void Tfrm_sell_pos::showServerState() {

@@ -179,6 +179,7 @@ private:
     QString copyAge() const;
     void keepStart(const salescreenstart::PosDefaults& defaults);
     bool claimStation(Database& server, int* station);
+    bool claimWhenServerBack(Database& server, int station);
     bool journalBooked();
     void showServerState();
     void refuseStart(const QString& message);

@@ -5,6 +5,7 @@
 #include "offline/localholds.h"
 #include "offline/productcopy.h"
 #include "offline/salejournal.h"
+#include "offline/stationclaim.h"
 #include "operators/operatorcache.h"
 #include "platform/odbcsource.h"
 #include "sale/salescreenstart.h"
@@ -147,9 +148,11 @@ TEST_P(SaleScreenOfflineTest, StartsWithTheServerGoneAndItsSaleReachesTheServerL
     EXPECT_TRUE(serverState().contains(QStringLiteral("服务器已连接")))
         << serverState().toStdString();
     EXPECT_FALSE(serverState().contains(QStringLiteral("待上传"))) << serverState().toStdString();
-    // The business connection the till started without is made once the server is back.
+    // The business connection the till started without is made once the server is back, and
+    // holds the till's number: no other till takes it.
     EXPECT_TRUE(
         folder->context().data->ADOConnection1().exists(QStringLiteral("select 1 from 货位")));
+    EXPECT_FALSE(StationClaim::claim(*stored, screen->document().offlineTill()->station()));
 }
 
 // A hold made offline stays on this till: it is listed, recalled, held again under its number,
@@ -238,7 +241,6 @@ TEST_P(SaleScreenOfflineTest, AStartWithoutTheServerNeedsWhatAnEarlierStartKept)
          "本机没有保存过前台销售默认参数"},
     };
     for (const auto& c : cases) {
-        const QString station = folder->context().station.stationNumber;
         c.forget();
         folder->messages.clear();
         server->close();
@@ -251,8 +253,9 @@ TEST_P(SaleScreenOfflineTest, AStartWithoutTheServerNeedsWhatAnEarlierStartKept)
         EXPECT_TRUE(folder->program.ended()) << c.what;
         EXPECT_TRUE(folder->messages.all().join(u'\n').contains(QString::fromUtf8(c.refusal)))
             << c.what << ": " << folder->messages.all().join(u'\n').toStdString();
-        // Put back for the next case, with the server there once more.
-        folder->context().station.stationNumber = station;
+        // Put back for the next case, with the server there once more. The number let go may
+        // be another test process's by now: the till takes a free one.
+        folder->context().station.stationNumber.clear();
         ASSERT_TRUE(server->open());
         putIntoService();
     }
