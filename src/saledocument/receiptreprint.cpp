@@ -17,6 +17,7 @@
 #include "settings/possettings.h"
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -89,16 +90,9 @@ QList<CompletedSaleListing> ReceiptReprint::todaysSales(const QDateTime& now) {
     return sales;
 }
 
+// The journal first: a sale it still holds is not on the server yet, and one it no longer holds
+// is there by then, so a booking between the two reads loses no sale.
 std::optional<ReceiptContent> ReceiptReprint::receipt(const QString& number) {
-    try {
-        if (auto stored = fromServer(number)) {
-            return stored;
-        }
-    } catch (const DbError& e) {
-        if (!m_till || !serverUnreachable(e)) {
-            throw;
-        }
-    }
     if (m_till) {
         for (const JournalEntry& entry : m_till->waitingSales()) {
             if (entry.sale.header.number.trimmed() == number.trimmed()) {
@@ -106,7 +100,7 @@ std::optional<ReceiptContent> ReceiptReprint::receipt(const QString& number) {
             }
         }
     }
-    return std::nullopt;
+    return fromServer(number);
 }
 
 std::optional<ReceiptContent> ReceiptReprint::fromServer(const QString& number) {

@@ -43,6 +43,7 @@ public:
     bool serverReached() const { return m_serverReached; }
 
     // The receipt of a completed sale; nullopt when it is not completed (or not stored).
+    // DbError when the sale is not in the journal and the database cannot be read.
     std::optional<ReceiptContent> receipt(const QString& number);
 
     // The reprint of `number`: its receipt, once the operation log has its row
