@@ -208,6 +208,9 @@ TEST_P(ReceiptReprintTest, WithoutTheServerTheJournalsSalesAreReprinted) {
     const QList<CompletedSaleListing> listed = reprints.todaysSales(at(15, 0));
     QString refusal;
     const auto receipt = reprints.reprint(sale.header.number, kBy, at(15, 1), &refusal);
+    // A sale the journal no longer holds is on the server: out of reach, it is not "not
+    // completed".
+    EXPECT_THROW(reprints.receipt(QStringLiteral("POS202401051200000700")), DbError);
     Database::setStatementHook(nullptr);
 
     EXPECT_FALSE(reprints.serverReached());
