@@ -2,6 +2,7 @@
 // killed at random moments, then a check of everything they left behind.
 
 #include "data/database.h"
+#include "offline/salejournal.h"
 #include "servercontrol.h"
 #include "stresschecks.h"
 #include "stresscoordinator.h"
@@ -70,11 +71,12 @@ int coordinate(StressOptions options) {
         say(QStringLiteral("RESULT FAIL: the database cannot be read back: ") + error);
         return 1;
     }
-    QStringList logs;
+    QStringList logs, journals;
     for (int i = 0; i < options.tills; ++i) {
         logs << QDir(coordinator.tillFolder(i)).filePath(QStringLiteral("till.log"));
+        journals << QDir(coordinator.tillFolder(i)).filePath(SaleJournal::kFileName);
     }
-    StressChecks checks(*db, logs);
+    StressChecks checks(*db, logs, journals);
     checks.runAll();
     for (const QString& line : checks.lines()) {
         say(line);

@@ -176,8 +176,10 @@ void StressShop::drop(const StressOptions& options) {
     auto db = open(options, &error);
     if (db) {
         try {
-            db->execScript(
-                QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE;\n").arg(options.database));
+            // Without the server's notice of every table the schema took with it.
+            db->execScript(QStringLiteral("SET client_min_messages TO warning;\n"
+                                          "DROP SCHEMA IF EXISTS %1 CASCADE;\n")
+                               .arg(options.database));
         } catch (const DbError&) {
         }
     }
