@@ -77,6 +77,7 @@ int coordinate(StressOptions options) {
         journals << QDir(coordinator.tillFolder(i)).filePath(SaleJournal::kFileName);
     }
     StressChecks checks(*db, logs, journals);
+    checks.expectFoundBookings(coordinator.gapKillsDone());
     checks.runAll();
     for (const QString& line : checks.lines()) {
         say(line);
@@ -90,13 +91,17 @@ int coordinate(StressOptions options) {
         say(QStringLiteral("kept: %1").arg(options.database));
     }
     const bool passed = ran && checks.passed();
-    say(QStringLiteral("RESULT %1: %2 tills x %3 sales on %4 in %5 s, %6 kills, %7; %8")
+    say(QStringLiteral(
+            "RESULT %1: %2 tills x %3 sales on %4 in %5 s, %6 kills (%7 from outside, %8 "
+            "between a booking's commit and its mark), %9; %10")
             .arg(passed ? QStringLiteral("ok") : QStringLiteral("FAIL"))
             .arg(options.tills)
             .arg(options.sales)
             .arg(options.engineName())
             .arg(seconds, 0, 'f', 1)
+            .arg(coordinator.killsDone() + coordinator.gapKillsDone())
             .arg(coordinator.killsDone())
+            .arg(coordinator.gapKillsDone())
             .arg(outagesNamed(options, coordinator.outagesDone()))
             .arg(checks.summary()));
     return passed ? 0 : 1;

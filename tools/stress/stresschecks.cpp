@@ -185,23 +185,27 @@ void StressChecks::checkExactlyOnce() {
         unknown += journalNumbers.contains(it.key()) || m_cardNumbers.contains(it.key()) ? 0 : 1;
     }
     const int open = int(number(QStringLiteral("select count(*) from 销售主 where 审核标志<>'1'")));
-    report(lost == 0 && doubled == 0 && unbooked == 0 && unreadable == 0 &&
-               completedUnjournaled == 0 && unknown == 0 && open == 0,
-           QStringLiteral("exactly once: %1 journal entries and %2 card sales on the server; %3 "
-                          "lost, %4 doubled, %5 left waiting or set aside, %6 journal rows "
-                          "unreadable, %7 completed cash sales not in a journal, %8 sales no till "
-                          "sold, %9 open documents; %10 bookings found on the server already "
-                          "(committed before a kill or a lost answer, marked in the journal after)")
-               .arg(journaled)
-               .arg(cardsBooked)
-               .arg(lost)
-               .arg(doubled)
-               .arg(unbooked)
-               .arg(unreadable)
-               .arg(completedUnjournaled)
-               .arg(unknown)
-               .arg(open)
-               .arg(foundBooked));
+    report(
+        lost == 0 && doubled == 0 && unbooked == 0 && unreadable == 0 &&
+            completedUnjournaled == 0 && unknown == 0 && open == 0 && foundBooked >= m_expectFound,
+        QStringLiteral(
+            "exactly once: %1 journal entries and %2 card sales on the server; %3 "
+            "lost, %4 doubled, %5 left waiting or set aside, %6 journal rows "
+            "unreadable, %7 completed cash sales not in a journal, %8 sales no till "
+            "sold, %9 open documents; %10 bookings found on the server already "
+            "(committed before a kill or a lost answer, marked in the journal after; at least %11 "
+            "expected)")
+            .arg(journaled)
+            .arg(cardsBooked)
+            .arg(lost)
+            .arg(doubled)
+            .arg(unbooked)
+            .arg(unreadable)
+            .arg(completedUnjournaled)
+            .arg(unknown)
+            .arg(open)
+            .arg(foundBooked)
+            .arg(m_expectFound));
     m_summary +=
         QStringLiteral(", %1 lost, %2 doubled, %3 waiting").arg(lost).arg(doubled).arg(unbooked);
 }

@@ -20,6 +20,9 @@ public:
     // The tills' logs and their journals (journal.db in each till's folder).
     StressChecks(Database& db, QStringList tillLogs, QStringList journals);
 
+    // Each till that killed itself between a booking's commit and its mark left a sale its next
+    // start must find on the server: at least this many bookings are found so.
+    void expectFoundBookings(int atLeast) { m_expectFound = atLeast; }
     void runAll();
     bool passed() const { return m_failures == 0; }
     const QStringList& lines() const { return m_lines; }
@@ -61,4 +64,5 @@ private:
     QStringList m_lines;
     QString m_summary;
     int m_failures = 0;
+    int m_expectFound = 0;
 };

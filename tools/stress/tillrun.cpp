@@ -15,9 +15,11 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 
 #include <algorithm>
+#include <csignal>
 
 namespace {
 
@@ -41,6 +43,19 @@ qint64 leadOverClock(const QString& number, const QDateTime& began) {
     const QDateTime stamp =
         QDateTime::fromString(number.mid(3, 14), QStringLiteral("yyyyMMddhhmmss"));
     return stamp.isValid() ? began.secsTo(stamp) : 0;
+}
+
+// Asked by the coordinator (the file TillRun::kDieAtGap in the till's folder): the till kills
+// itself at the worst moment of a booking, after the server committed it and before the journal
+// marks it booked (SaleJournal::markBooked's statement), so that its next start must find the
+// sale on the server and not book it again.
+QString dieAtGapFile;
+
+void killAtGap(const QString& sql) {
+    if (sql.startsWith(QLatin1String("update entries set state=?,reason=''")) &&
+        QFile::remove(dieAtGapFile)) {
+        ::raise(SIGKILL);
+    }
 }
 
 }  // namespace
@@ -93,6 +108,8 @@ int TillRun::run() {
 }
 
 int TillRun::sellAll() {
+    dieAtGapFile = QDir(m_options.folder).filePath(kDieAtGap);
+    Database::setStatementHook(killAtGap);
     for (int sale = m_log.begun(); sale < m_options.sales; ++sale) {
         pace();
         sell(sale);

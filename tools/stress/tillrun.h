@@ -26,6 +26,10 @@ struct SettlementRequest;
 // when nothing waits.
 class TillRun {
 public:
+    // Put into a selling till's folder, it asks the till to kill itself between the server's
+    // commit of its next booking and the journal's mark of it.
+    static inline const QString kDieAtGap = QStringLiteral("die-at-gap");
+
     explicit TillRun(const StressOptions& options);
     ~TillRun();
     // Sells the till's sales (those its log does not show begun), or drains with --drain.
