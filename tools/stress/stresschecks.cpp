@@ -164,7 +164,10 @@ void StressChecks::checkExactlyOnce() {
             QFileInfo(file).dir().filePath(TillEvents::kFileName), TillEvents::kFoundBooked);
         const QList<JournalEntry> booked = journal->entries(JournalEntry::State::Booked);
         unreadable += journal->count(JournalEntry::State::Booked) - int(booked.size());
-        unbooked += int(journal->unbooked().size());
+        for (const SaleJournal::Listed& waiting : journal->unbooked()) {
+            ++unbooked;
+            journalNumbers.insert(waiting.number);
+        }
         for (const JournalEntry& entry : booked) {
             ++journaled;
             journalNumbers.insert(entry.sale.header.number);
