@@ -108,6 +108,10 @@ SettlementBooked OfflineTill::record(const SaleRecord& sale, const SettlementReq
     return {entry.sale.codes.receipt, request.account, QString()};
 }
 
+QList<JournalEntry> OfflineTill::waitingSales() {
+    return m_journal->entries(JournalEntry::State::Waiting);
+}
+
 void OfflineTill::serverAnswered(bool answered, const QString& why) {
     if (answered == m_online) {
         return;

@@ -191,14 +191,18 @@ bool PrintSlipFiles(const QString& firstFile, const QString& secondFile,
     if (!first || !second) {
         return false;
     }
-    const QStringList lines = bufferLines(*first + *second);
+    return PrintSlipLines(*first + *second, station, QStringLiteral("收银小票"));
+}
 
+bool PrintSlipLines(const QStringList& slip, const StationSettings& station,
+                    const QString& documentName) {
+    const QStringList lines = bufferLines(slip);
     QPrinter printer(QPrinter::HighResolution);
     if (!choosePrinter(printer, station.printer)) {
         return false;
     }
     printer.setResolution(kDotsPerInch);
-    printer.setDocName(QStringLiteral("收银小票"));
+    printer.setDocName(documentName);
     if (printer.outputFormat() == QPrinter::PdfFormat) {
         fitPdfPage(printer, lines);
     }

@@ -19,3 +19,7 @@ std::optional<QStringList> slipFileLines(const QString& path);
 
 bool PrintSlipFiles(const QString& firstFile, const QString& secondFile,
                     const StationSettings& station);
+
+// Lines already in hand (a reprint, a shift slip) printed the same way, as the job `documentName`.
+bool PrintSlipLines(const QStringList& lines, const StationSettings& station,
+                    const QString& documentName);
