@@ -385,7 +385,6 @@ void SaleDocument::settle() {
     }
     m_header.number = bookedNumber;
     m_payDestination = settled->payDestination;
-    ReloadOpenDocuments();
     newDocument();
     m_view.showPayment(settled->paidText, num::general(settled->change));
 }
@@ -654,7 +653,6 @@ void SaleDocument::voidDocument() {
         return;
     }
     logSale(QStringLiteral("voided"));
-    ReloadOpenDocuments();
     newDocument();
     m_view.clearCodeBox();
     m_view.focusCodeBox();
