@@ -786,6 +786,10 @@ void Tfrm_sell_pos::display(const QString& value, const QString& mode) {
     ShowOnCustomerDisplay(value, mode);
 }
 
+void Tfrm_sell_pos::returnAgainstReceipt(const QString& number) {
+    m_document.returnAgainstReceipt(number);
+}
+
 void Tfrm_sell_pos::returnModeChanged(bool on) {
     Label46->setVisible(on);
 }
