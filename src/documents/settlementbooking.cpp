@@ -95,8 +95,11 @@ TableRow SettlementBooking::journalRow(const QString& receiptCode, const QString
 // a balance row, or with none stored, cannot take the cash.
 double SettlementBooking::raiseBalance(const QString& account, double due) {
     const SqlDialect& dialect = m_db.dialect();
-    const QString update = QStringLiteral("update 银行帐户表 set 期未额=期未额+%1 where 账户名称=?")
-                               .arg(dialect.numericParam());
+    // Rounded by the statement itself: on SQLite the column holds a binary float, and a sum of
+    // cents such as 0.1 + 0.2 would be stored a hair off and drift from the journal.
+    const QString update =
+        QStringLiteral("update 银行帐户表 set 期未额=round(期未额+%1,2) where 账户名称=?")
+            .arg(dialect.numericParam());
     const QVariantList params = {stored::number(due), account};
     const QString returning = dialect.returning(QStringLiteral("期未额"));
     std::optional<QVariant> after;
@@ -135,8 +138,8 @@ void SettlementBooking::chargeCard(const QString& cardNo, double paid, const QSt
     const double credited = num::parse(points).value_or(0.0);
     const QString number = m_db.dialect().numericParam();
     const int charged = m_db.write(
-        QStringLiteral(
-            "update 会员 set 购物目的=购物目的-%1,邮编=邮编+%1 where 卡号=? and 购物目的>=%1")
+        QStringLiteral("update 会员 set 购物目的=round(购物目的-%1,2),邮编=round(邮编+%1,2)"
+                       " where 卡号=? and 购物目的>=%1")
             .arg(number),
         {stored::number(paid), stored::number(credited), stored::text(cardNo),
          stored::number(paid)});

@@ -88,6 +88,10 @@ SettlementBooked OfflineTill::record(const SaleRecord& sale, const SettlementReq
     return {entry.sale.codes.receipt, request.account, QString(), entry.sale.header.number};
 }
 
+QList<JournalEntry> OfflineTill::waitingSales() {
+    return m_journal->entries(JournalEntry::State::Waiting);
+}
+
 void OfflineTill::serverAnswered(bool answered, const QString& why) {
     if (answered == m_online) {
         return;

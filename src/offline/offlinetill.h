@@ -3,10 +3,12 @@
 #include "documents/documentstation.h"
 #include "documents/settlementrequest.h"
 #include "offline/bookingworker.h"
+#include "offline/journalentry.h"
 #include "offline/tillclock.h"
 #include "salemodel/salerecord.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -44,6 +46,9 @@ public:
     // nothing recorded.
     SettlementBooked record(const SaleRecord& sale, const SettlementRequest& request,
                             const QDateTime& now);
+
+    // The sales sold here that still wait for the server, oldest first (a reprint reads them).
+    QList<JournalEntry> waitingSales();
 
     // As the booking worker last found the server, and the journal's counts.
     bool online() const { return m_online; }

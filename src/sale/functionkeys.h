@@ -12,6 +12,7 @@ enum class Operation {
     Catalogue,    // F4
     Settings,     // F5
     Handover,     // F6
+    Reprint,      // F7
     Settle,       // F8
     Recall,       // F9
     Hold,         // F10
@@ -25,8 +26,8 @@ struct Route {
     bool emptyCodeBox;
 };
 
-// The route of a key (a Qt::Key value); nullopt for keys the screen leaves alone (F1, F7,
-// Esc and every other key).
+// The route of a key (a Qt::Key value); nullopt for keys the screen leaves alone (F1, Esc and
+// every other key).
 std::optional<Route> route(int key);
 
 }  // namespace functionkeys

@@ -193,6 +193,27 @@ TEST_P(CompletedSaleTest, MemberCardPaysTheDueAmountAndEarnsPoints) {
     EXPECT_EQ(balance(), "1025");
 }
 
+// Binary fractions never reach a stored balance: 0.1 + 0.2 is stored as 0.3 exactly as the
+// number 0.3 is, so the account, the card and the journal stay in whole cents sale after sale.
+TEST_P(CompletedSaleTest, BalancesStayInWholeCents) {
+    bench->db().exec(QStringLiteral("update 银行帐户表 set 期未额=0.1 where 账户名称='现金'"));
+    bench->db().exec(QStringLiteral("update 会员 set 购物目的=0.3,邮编=0.1 where 卡号='8001'"));
+    SaleRecord sale = saved(0.2, {{"P02", "个", "1", "1.00", "0.20", "0.20", "面包", ""}});
+    SettlementRequest request = SaleBench::cash(sale);
+    request.cardPayment = true;
+    request.cardNo = QStringLiteral("8001");
+    request.paid = 0.2;
+    request.paidText = QStringLiteral("0.2");
+    bench->complete(sale, request);
+
+    const QString exact = QStringLiteral(
+        "select case when 期未额=0.3 then 'exact' else 'off' end from 银行帐户表"
+        " where 账户名称='现金' union all "
+        "select case when 余额=0.3 then 'exact' else 'off' end from 现金明细表 union all "
+        "select case when 购物目的=0.1 then 'exact' else 'off' end from 会员 where 卡号='8001'");
+    EXPECT_EQ(bench->rows(exact), (QList<QStringList>{{"exact"}, {"exact"}, {"exact"}}));
+}
+
 TEST_P(CompletedSaleTest, PackUnitLineLeavesWarehouseAndStockTotalsInBaseUnits) {
     SaleRecord sale = saved(144, {{"P20", "件", "2", "1.00", "72.00", "144.00", "可乐", ""}});
     bench->complete(sale, SaleBench::cash(sale));

@@ -120,7 +120,8 @@ void CheckoutFloor::appendBatched(QVector<Statement>& out, const QString& sql, c
 void CheckoutFloor::planCompletion(QVector<Statement>& out, const QString& number) const {
     const QString receipt = QStringLiteral("SK") + number;
     out.append(
-        {QStringLiteral("update 银行帐户表 set 期未额=期未额+%1 where 账户名称=? RETURNING 期未额")
+        {QStringLiteral(
+             "update 银行帐户表 set 期未额=round(期未额+%1,2) where 账户名称=? RETURNING 期未额")
              .arg(numericParam()),
          {m_total, m_account}});
     out.append({QStringLiteral("insert into 现金明细表(自动编码,编码,日期,业务类型,贷方发生,"

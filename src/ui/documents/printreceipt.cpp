@@ -20,6 +20,13 @@ bool sendToReceiptPrinter(const QString& firstFile, const QString& secondFile,
     return receiptprinter::send(station, receiptbytes::encode(*first, barcode, *second), error);
 }
 
+// The log's line and the cashier's words for a receipt printer that did not take the bytes.
+QString silentPrinter(const StationSettings& station, const QString& error) {
+    eventlog::error(QStringLiteral("device"),
+                    QStringLiteral("receipt printer %1: %2").arg(station.receiptPrinter, error));
+    return QStringLiteral("小票打印机 %1 没有响应（%2）").arg(station.receiptPrinter, error);
+}
+
 }  // namespace
 
 bool PrintReceipt(const QString& firstFile, const QString& secondFile,
@@ -29,11 +36,25 @@ bool PrintReceipt(const QString& firstFile, const QString& secondFile,
     }
     QString error;
     if (!sendToReceiptPrinter(firstFile, secondFile, station, barcode, &error)) {
-        eventlog::error(
-            QStringLiteral("device"),
-            QStringLiteral("receipt printer %1: %2").arg(station.receiptPrinter, error));
-        messages.error(QStringLiteral("小票打印机 %1 没有响应（%2），本单照常结账。")
-                           .arg(station.receiptPrinter, error));
+        messages.error(silentPrinter(station, error) + QStringLiteral("，本单照常结账。"));
     }
     return true;
+}
+
+bool PrintReceiptLines(const QStringList& lines, const QString& documentName,
+                       const StationSettings& station, QString* error) {
+    if (!receiptprinter::isSet(station)) {
+        if (PrintSlipLines(lines, station, documentName)) {
+            return true;
+        }
+        *error = station.printer.isEmpty()
+                     ? QStringLiteral("默认打印机无法打印")
+                     : QStringLiteral("打印机 %1 无法打印").arg(station.printer);
+        return false;
+    }
+    if (receiptprinter::send(station, receiptbytes::encode(lines), error)) {
+        return true;
+    }
+    *error = silentPrinter(station, *error);
+    return false;
 }

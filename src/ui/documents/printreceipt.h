@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class Messages;
 struct StationSettings;
@@ -14,3 +15,10 @@ struct StationSettings;
 bool PrintReceipt(const QString& firstFile, const QString& secondFile,
                   const StationSettings& station, Messages& messages,
                   const QString& barcode = QString());
+
+// Lines in hand (a reprinted receipt, a shift slip) on the printer receipts go to: the receipt
+// printer fed directly when the station has one, else the station's printer as one page (job
+// `documentName`). False with the cashier's `error` when nothing was printed; a receipt printer
+// that did not answer is in the log as well.
+bool PrintReceiptLines(const QStringList& lines, const QString& documentName,
+                       const StationSettings& station, QString* error);

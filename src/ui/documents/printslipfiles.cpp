@@ -199,6 +199,25 @@ bool paint(QPrinter& printer, const QStringList& body, const QString& barcode,
     return painter.end();
 }
 
+// The body's lines, the barcode of `barcode` (none when it cannot be one), the note's lines, as
+// one job `documentName` on the station's printer.
+bool printSlip(const QStringList& bodyLines, const QString& barcode, const QStringList& noteLines,
+               const StationSettings& station, const QString& documentName) {
+    const QStringList body = bufferLines(bodyLines);
+    const QStringList note = bufferLines(noteLines);
+    const QString bars = code128::symbols(barcode).isEmpty() ? QString() : barcode;
+    QPrinter printer(QPrinter::HighResolution);
+    if (!choosePrinter(printer, station.printer)) {
+        return false;
+    }
+    printer.setResolution(kDotsPerInch);
+    printer.setDocName(documentName);
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        fitPdfPage(printer, body + note, bars.isEmpty() ? 0 : kBarcodeLines);
+    }
+    return paint(printer, body, bars, note);
+}
+
 }  // namespace
 
 std::optional<QStringList> slipFileLines(const QString& path) {
@@ -226,18 +245,10 @@ bool PrintSlipFiles(const QString& firstFile, const QString& secondFile,
     if (!first || !second) {
         return false;
     }
-    const QStringList body = bufferLines(*first);
-    const QStringList note = bufferLines(*second);
-    const QString bars = code128::symbols(barcode).isEmpty() ? QString() : barcode;
+    return printSlip(*first, barcode, *second, station, QStringLiteral("收银小票"));
+}
 
-    QPrinter printer(QPrinter::HighResolution);
-    if (!choosePrinter(printer, station.printer)) {
-        return false;
-    }
-    printer.setResolution(kDotsPerInch);
-    printer.setDocName(QStringLiteral("收银小票"));
-    if (printer.outputFormat() == QPrinter::PdfFormat) {
-        fitPdfPage(printer, body + note, bars.isEmpty() ? 0 : kBarcodeLines);
-    }
-    return paint(printer, body, bars, note);
+bool PrintSlipLines(const QStringList& slip, const StationSettings& station,
+                    const QString& documentName) {
+    return printSlip(slip, QString(), QStringList(), station, documentName);
 }

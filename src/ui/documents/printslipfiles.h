@@ -21,3 +21,7 @@ std::optional<QStringList> slipFileLines(const QString& path);
 // barcode picture with the number beneath it.
 bool PrintSlipFiles(const QString& firstFile, const QString& secondFile,
                     const StationSettings& station, const QString& barcode = QString());
+
+// Lines already in hand (a reprint, a shift slip) printed the same way, as the job `documentName`.
+bool PrintSlipLines(const QStringList& lines, const StationSettings& station,
+                    const QString& documentName);

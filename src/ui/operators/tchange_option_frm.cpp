@@ -2,10 +2,14 @@
 
 #include "data/dberror.h"
 #include "data/tdata.h"
+#include "operators/operationlog.h"
 #include "operators/shifthandover.h"
+#include "operators/shiftslip.h"
 #include "platform/appcontext.h"
 #include "platform/messages.h"
 #include "platform/program.h"
+#include "ui/common/rowlist.h"
+#include "ui/operators/shiftslipoutput.h"
 #include "ui/platform/centreonscreen.h"
 #include "ui/platform/screenscale.h"
 #include "ui/platform/textcolour.h"
@@ -15,7 +19,6 @@
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,14 +75,19 @@ void Tchange_option_frm::buildControls() {
 
     RzBitBtn1 = new QPushButton(QStringLiteral("交接班(&J)"), this);
     RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
+    // Tab goes along the row as it is shown.
+    RzBitBtn3 = new QPushButton(QStringLiteral("打印当班小结(&X)"), this);
+    RzBitBtn3->setObjectName(QStringLiteral("RzBitBtn3"));
     RzBitBtn2 = new QPushButton(QStringLiteral("关  闭(&C)"), this);
     RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
     connect(RzBitBtn1, &QPushButton::clicked, this, &Tchange_option_frm::RzBitBtn1Click);
     connect(RzBitBtn2, &QPushButton::clicked, this, &Tchange_option_frm::RzBitBtn2Click);
+    connect(RzBitBtn3, &QPushButton::clicked, this, &Tchange_option_frm::RzBitBtn3Click);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(RzBitBtn1);
+    buttons->addWidget(RzBitBtn3);
     buttons->addWidget(RzBitBtn2);
     buttons->addStretch();
 
@@ -150,17 +158,9 @@ QWidget* Tchange_option_frm::buildHandoverPage() {
 QWidget* Tchange_option_frm::buildDocumentsPage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet2"));
-    DBGridEh1 = new QTableWidget(0, 3, page);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setHorizontalHeaderLabels(
-        {QStringLiteral("日期时间"), QStringLiteral("单号"), QStringLiteral("金额合计")});
-    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
-    // Tab leaves the list instead of walking its cells.
-    DBGridEh1->setTabKeyNavigation(false);
-    DBGridEh1->verticalHeader()->hide();
-    DBGridEh1->horizontalHeader()->setStretchLastSection(true);
+    DBGridEh1 = newRowList(
+        QStringLiteral("DBGridEh1"),
+        {QStringLiteral("日期时间"), QStringLiteral("单号"), QStringLiteral("金额合计")}, page);
     const double scale = screenscale::of(screen());
     DBGridEh1->setColumnWidth(0, screenscale::scaled(160, scale));
     DBGridEh1->setColumnWidth(1, screenscale::scaled(160, scale));
@@ -214,11 +214,13 @@ void Tchange_option_frm::FormShow() {
         opening = ShiftHandover(m_context.data->ADOConnection1())
                       .open(m_operatorName, QDateTime::currentDateTime());
     } catch (const DbError& e) {
-        // Without the takings there is nothing sound to hand over.
+        // Without the takings there is nothing sound to hand over or to print.
         RzBitBtn1->setEnabled(false);
+        RzBitBtn3->setEnabled(false);
         m_context.messages->error(e.message());
         return;
     }
+    m_opening = opening;
     LabelTime->setText(opening.handoverTime);
     ComboBox1->clear();
     ComboBox1->addItems(opening.successors);
@@ -287,7 +289,7 @@ bool Tchange_option_frm::isAmountBox(QObject* watched) const {
     return watched == Edit1 || watched == Edit2;
 }
 
-void Tchange_option_frm::RzBitBtn1Click() {
+ShiftHandover::Entry Tchange_option_frm::entryOnScreen() const {
     ShiftHandover::Entry entry;
     entry.handoverTime = LabelTime->text();
     entry.operatorName = m_operatorName;
@@ -297,10 +299,39 @@ void Tchange_option_frm::RzBitBtn1Click() {
     entry.remark = Memo1->toPlainText();
     entry.newFloat = Edit2->text();
     entry.previousFloat = LabelFloat->text();
+    return entry;
+}
+
+// The slip's figures are those of the row (or of the row the screen would store): the
+// difference is worked out from the amounts beside it, as the handover stores it.
+ShiftSlip Tchange_option_frm::slipOf(const ShiftHandover::Entry& entry, bool handedOver) const {
+    ShiftSlip slip;
+    slip.handedOver = handedOver;
+    const std::optional<int> station = m_context.station.station();
+    slip.station =
+        station ? QStringLiteral("%1 %2").arg(*station, 2, 10, QLatin1Char('0')).arg(computerName())
+                : computerName();
+    slip.operatorName = entry.operatorName;
+    slip.successor = entry.successor;
+    slip.shiftStart = m_opening.shiftStart;
+    slip.shiftEnd = entry.handoverTime;
+    slip.count(m_opening.documents);
+    slip.takings = entry.takings;
+    slip.cash = entry.cash;
+    slip.previousFloat = entry.previousFloat;
+    slip.newFloat = entry.newFloat;
+    slip.difference = ShiftHandover::difference(entry.cash, entry.takings, entry.previousFloat);
+    slip.printedAt = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    return slip;
+}
+
+void Tchange_option_frm::RzBitBtn1Click() {
+    const ShiftHandover::Entry entry = entryOnScreen();
     const ShiftHandover::Result result =
         ShiftHandover(m_context.data->ADOConnection1()).commit(entry);
     switch (result.outcome) {
         case ShiftHandover::Outcome::Stored:
+            OutputShiftSlip(m_context, slipOf(entry, true));
             m_context.messages->show(result.message);
             m_context.program->end();
             accept();
@@ -320,6 +351,11 @@ void Tchange_option_frm::RzBitBtn1Click() {
 
 void Tchange_option_frm::RzBitBtn2Click() {
     reject();
+}
+
+// The X slip: the shift so far, nothing stored; the screen stays for the handover.
+void Tchange_option_frm::RzBitBtn3Click() {
+    OutputShiftSlip(m_context, slipOf(entryOnScreen(), false));
 }
 
 bool Tchange_option_frm::FormKeyDown(QKeyEvent* event) {

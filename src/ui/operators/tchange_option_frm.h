@@ -1,5 +1,7 @@
 #pragma once
 
+#include "operators/shifthandover.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -12,11 +14,13 @@ class QPushButton;
 class QTableWidget;
 class QTabWidget;
 struct AppContext;
+struct ShiftSlip;
 
 // "交班管理": the signed-on operator hands the till over. Shows what was taken since the last
 // handover and the documents counted, takes the cash counted, the successor, the float left and
-// a remark, and stores the handover; a stored handover ends the program. "关  闭" and Escape
-// return to the sale screen without a change.
+// a remark, and stores the handover; a stored handover prints its shift slip and ends the
+// program. "打印当班小结" prints the same figures for the shift so far without handing over (an
+// X slip). "关  闭" and Escape return to the sale screen without a change.
 //
 // The two amount boxes take digits and one decimal point only: no other key, no paste (keys,
 // context menu, middle button or drop) and no input method.
@@ -45,6 +49,9 @@ private:
     bool Edit2KeyPress(QKeyEvent* event);
     void RzBitBtn1Click();
     void RzBitBtn2Click();
+    void RzBitBtn3Click();
+    ShiftSlip slipOf(const ShiftHandover::Entry& entry, bool handedOver) const;
+    ShiftHandover::Entry entryOnScreen() const;
     bool FormKeyDown(QKeyEvent* event);
 
     bool filterAmountKey(QLineEdit* box, QKeyEvent* event);
@@ -53,6 +60,7 @@ private:
     AppContext& m_context;
     QString m_operatorName;
     bool m_shown = false;
+    ShiftHandover::Opening m_opening;
 
     QTabWidget* RzPageControl1 = nullptr;
     QLabel* LabelTime = nullptr;
@@ -67,4 +75,5 @@ private:
     QTableWidget* DBGridEh1 = nullptr;
     QPushButton* RzBitBtn1 = nullptr;
     QPushButton* RzBitBtn2 = nullptr;
+    QPushButton* RzBitBtn3 = nullptr;
 };

@@ -389,6 +389,7 @@ void Tfrm_sell_pos::runFunctionKey(const functionkeys::Route& route) {
         {Operation::Catalogue, &Tfrm_sell_pos::showCatalogue},
         {Operation::Settings, &Tfrm_sell_pos::BitBtn10Click},
         {Operation::Handover, &Tfrm_sell_pos::BitBtn13Click},
+        {Operation::Reprint, &Tfrm_sell_pos::reprintReceipt},
         {Operation::Settle, &Tfrm_sell_pos::SBO1BCClick},
         {Operation::Recall, &Tfrm_sell_pos::BitBtn12Click},
         {Operation::Hold, &Tfrm_sell_pos::BitBtn7Click},

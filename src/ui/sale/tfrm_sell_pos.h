@@ -30,6 +30,7 @@ class ProductChooser;
 class SaleGridView;
 class ScanTypeAhead;
 class OfflineTill;
+class ReceiptReprint;
 class Database;
 struct AppContext;
 
@@ -94,6 +95,7 @@ public:
     void BitBtn9Click();
     void BitBtn10Click();
     void BitBtn13Click();
+    void BitBtn17Click();
     void BitBtn12Click();
     void BitBtn7Click();
     void BitBtn6Click();
@@ -175,6 +177,9 @@ private:
     void endProgram();
 
     void clearScreen();
+    // The reprint of a completed sale's receipt (tfrm_sell_pos_reprint.cpp).
+    void reprintReceipt();
+    std::optional<QString> chooseSaleToReprint(ReceiptReprint& reprint, const QDateTime& now);
     // Keys of the boxes.
     bool functionKeyDown(QKeyEvent* event);
     void runFunctionKey(const functionkeys::Route& route);
@@ -241,6 +246,7 @@ private:
     QPushButton* BitBtn5 = nullptr;
     QPushButton* BitBtn14 = nullptr;
     QPushButton* BitBtn16 = nullptr;
+    QPushButton* BitBtn17 = nullptr;
     QPushButton* Button2 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     QLabel* ServerState = nullptr;

@@ -170,6 +170,7 @@ QWidget* Tfrm_sell_pos::buildBottomPanel() {
     BitBtn14 = addButton(panel, QStringLiteral("BitBtn14"), QStringLiteral("开钱箱[-]"));
     BitBtn16 = addButton(panel, QStringLiteral("BitBtn16"), QStringLiteral("切换退货状态[/-]"));
     Button2 = addButton(panel, QStringLiteral("Button2"), QStringLiteral("退出收银"));
+    BitBtn17 = addButton(panel, QStringLiteral("BitBtn17"), QStringLiteral("重 印[F7]"));
 
     auto* layout = new QGridLayout(panel);
     layout->addWidget(Label1, 0, 0);
@@ -186,10 +187,10 @@ QWidget* Tfrm_sell_pos::buildBottomPanel() {
     layout->addWidget(Edit3, 2, 2, 1, 2);
     QPushButton* const rows[2][7] = {
         {BitBtn11, BitBtn6, BitBtn9, BitBtn10, BitBtn13, BitBtn8, BitBtn12},
-        {BitBtn7, BitBtn4, BitBtn5, BitBtn14, BitBtn16, Button2, nullptr},
+        {BitBtn7, BitBtn4, BitBtn5, BitBtn14, BitBtn16, Button2, BitBtn17},
     };
     for (int row = 0; row < 2; ++row) {
-        for (int column = 0; column < 7 && rows[row][column]; ++column) {
+        for (int column = 0; column < 7; ++column) {
             layout->addWidget(rows[row][column], 3 + row, column);
         }
     }
@@ -219,7 +220,7 @@ void Tfrm_sell_pos::buildFloatingElements() {
 void Tfrm_sell_pos::arrangeTabOrder() {
     QWidget* const order[] = {grid1,   Txminput, Edit7,    ComboBox1, BitBtn10, BitBtn8,  BitBtn11,
                               BitBtn7, BitBtn9,  BitBtn4,  BitBtn6,   Button2,  BitBtn12, CheckBox4,
-                              Edit1,   Edit3,    BitBtn13, BitBtn14,  BitBtn16, BitBtn5};
+                              Edit1,   Edit3,    BitBtn13, BitBtn14,  BitBtn16, BitBtn5,  BitBtn17};
     for (size_t i = 1; i < std::size(order); ++i) {
         QWidget::setTabOrder(order[i - 1], order[i]);
     }
@@ -239,6 +240,7 @@ void Tfrm_sell_pos::connectButtons() {
     connect(BitBtn14, &QPushButton::clicked, this, &Tfrm_sell_pos::BitBtn14Click);
     connect(BitBtn16, &QPushButton::clicked, this, &Tfrm_sell_pos::BitBtn16Click);
     connect(Button2, &QPushButton::clicked, this, &Tfrm_sell_pos::Button2Click);
+    connect(BitBtn17, &QPushButton::clicked, this, &Tfrm_sell_pos::BitBtn17Click);
     // The press already opens the chooser: the click that follows would open it again.
     connect(BitBtn2, &QPushButton::pressed, Panel4, &ProductChooser::BitBtn2Click);
 }

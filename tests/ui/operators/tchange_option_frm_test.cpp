@@ -3,14 +3,22 @@
 
 #include "data/database.h"
 #include "data/tdata.h"
+#include "devices/receiptbytes.h"
+#include "operators/operationlog.h"
+#include "operators/shiftslip.h"
+#include "platform/gbk.h"
 #include "platform/numbers.h"
+#include "platform/profilefile.h"
+#include "settings/possettings.h"
 #include "support/programfolderfixture.h"
+#include "support/tcplistener.h"
 #include "support/ui/keywalk.h"
 #include "support/ui/layoutchecks.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -87,6 +95,8 @@ protected:
         QTest::keyClick(focused(), key, modifiers);
         QApplication::processEvents();
     }
+    // Alt and a button's letter: the button clicks a moment later, as it shows itself pressed.
+    void pressAccelerator(Qt::Key key) { press(key, Qt::AltModifier); }
     void chooseSuccessor(const QString& name) {
         successorList()->setFocus();
         while (successorList()->currentText() != name &&
@@ -117,6 +127,42 @@ protected:
     QStringList latestHandover() {
         const QList<QStringList> rows = handovers();
         return rows.isEmpty() ? QStringList() : rows.last();
+    }
+
+    // The shift slip as the account set's folder keeps it.
+    QStringList slipFile() const {
+        QFile file(fixture->demoFolder() + ShiftSlip::kFileName);
+        if (!file.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        QStringList lines = gbk::decode(file.readAll()).split(QStringLiteral("\r\n"));
+        lines.removeLast();
+        return lines;
+    }
+    void receiptsOn(bool on) {
+        ProfileFile(fixture->demoFolder() + posset::kFileName)
+            .write(posset::kSection, posset::kPrintReceipt, on ? "1" : "0");
+    }
+    // The slip's lines but its last, the moment it was printed.
+    QStringList slipFigures(bool handedOver, const QString& successor, const QString& cash,
+                            const QString& newFloat, const QString& difference) const {
+        return {handedOver ? QStringLiteral("            交 班 单")
+                           : QStringLiteral("        当班小结(未交班)"),
+                "-------------------------------",
+                "收银台:" + computerName(),
+                "交班人:张三",
+                "接班人:" + successor,
+                "从:2024-01-01 08:00:00",
+                "到:" + label("LabelTime"),
+                "-------------------------------",
+                "销售单数:                      1",
+                "退货单数:                      0",
+                "收款金额:                  80.00",
+                "交班金额(点钞):" + QString(17 - cash.size(), u' ') + cash,
+                "备用金额(上班留):          10.00",
+                "接班备用金:" + QString(21 - newFloat.size(), u' ') + newFloat,
+                "交接班差额:" + QString(21 - difference.size(), u' ') + difference,
+                "-------------------------------"};
     }
 
     std::unique_ptr<ProgramFolderFixture> fixture;
@@ -310,6 +356,76 @@ TEST_P(TchangeOptionFrmTest, AHandoverThatCannotBeStoredDoesNotEndTheProgram) {
     EXPECT_TRUE(fixture->messages.shown.isEmpty());
     EXPECT_FALSE(fixture->program.ended());
     EXPECT_TRUE(form->isVisible());
+}
+
+// The X slip: the shift so far on the receipt printer and in the slip file, the screen stays
+// and nothing is stored.
+TEST_P(TchangeOptionFrmTest, AnXSlipPrintsTheShiftSoFarWithoutHandingOver) {
+    TcpListener printer;
+    fixture->context().station.receiptPrinter = printer.address();
+    open();
+    type(QStringLiteral("100"));
+    pressAccelerator(Qt::Key_X);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !slipFile().isEmpty(); }, 1000));
+
+    const QStringList expected = slipFigures(false, QString(), QStringLiteral("100.00"),
+                                             QStringLiteral("0.00"), QStringLiteral("10.00"));
+    const QStringList written = slipFile();
+    ASSERT_EQ(written.size(), expected.size() + 1);
+    EXPECT_EQ(written.mid(0, expected.size()), expected);
+    EXPECT_TRUE(written.last().startsWith(QStringLiteral("打印时间:")));
+    EXPECT_EQ(printer.received(), receiptbytes::encode(written));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(fixture->program.ended());
+    EXPECT_EQ(handovers().size(), 1);
+}
+
+// The handover's slip goes out once its row is stored, with the row's figures.
+TEST_P(TchangeOptionFrmTest, AHandoverPrintsItsSlipAfterItsRowIsStored) {
+    TcpListener printer;
+    fixture->context().station.receiptPrinter = printer.address();
+    open();
+    type(QStringLiteral("100"));
+    chooseSuccessor(QStringLiteral("李四"));
+    floatBox()->setFocus(Qt::TabFocusReason);
+    type(QStringLiteral("20"));
+    pressAccelerator(Qt::Key_J);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return fixture->program.ended(); }, 1000));
+
+    EXPECT_EQ(latestHandover(), (QStringList{"张三", "李四", "80", "100", "", "20", "10", "10"}));
+    const QStringList expected = slipFigures(true, QStringLiteral("李四"), QStringLiteral("100.00"),
+                                             QStringLiteral("20.00"), QStringLiteral("10.00"));
+    const QStringList written = slipFile();
+    ASSERT_EQ(written.size(), expected.size() + 1);
+    EXPECT_EQ(written.mid(0, expected.size()), expected);
+    EXPECT_EQ(printer.received(), receiptbytes::encode(written));
+    EXPECT_TRUE(fixture->program.ended());
+}
+
+// Receipts on or off, the slip file is written; it is printed when receipts are on or the
+// station names a printer of its own. An X slip not printed says where its file is.
+TEST_P(TchangeOptionFrmTest, TheSlipIsPrintedWhereReceiptsGoAndAlwaysKeptAsAFile) {
+    const struct {
+        bool receipts;
+        bool printerNamed;
+        bool printed;
+    } cases[] = {{false, false, false}, {false, true, true}, {true, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.receipts << c.printerNamed);
+        receiptsOn(c.receipts);
+        const QString pdf = fixture->programFolder() + QStringLiteral("slip.pdf");
+        QFile::remove(pdf);
+        QFile::remove(fixture->demoFolder() + ShiftSlip::kFileName);
+        fixture->context().station.printer = c.printerNamed ? pdf : QString();
+        fixture->messages.clear();
+        open();
+        pressAccelerator(Qt::Key_X);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !slipFile().isEmpty(); }, 1000));
+        EXPECT_EQ(QFile::exists(pdf), c.printed);
+        EXPECT_TRUE(fixture->messages.errors.isEmpty())
+            << fixture->messages.errors.join(u'\n').toStdString();
+        EXPECT_EQ(fixture->messages.shown.size(), c.printed ? 0 : 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TchangeOptionFrmTest, kAllEngines, engineName);

@@ -45,7 +45,7 @@ TEST_F(SaleScreenLayoutTest, TenLinesShowWholeWithoutOverlapsOrSidewaysScrolling
 TEST_F(SaleScreenLayoutTest, TheBottomPanelHasSevenEvenColumns) {
     const char* const rows[2][7] = {
         {"BitBtn11", "BitBtn6", "BitBtn9", "BitBtn10", "BitBtn13", "BitBtn8", "BitBtn12"},
-        {"BitBtn7", "BitBtn4", "BitBtn5", "BitBtn14", "BitBtn16", "Button2", nullptr},
+        {"BitBtn7", "BitBtn4", "BitBtn5", "BitBtn14", "BitBtn16", "Button2", "BitBtn17"},
     };
     const QRect first = control<QPushButton>(rows[0][0])->geometry();
     for (int column = 0; column < 7; ++column) {
