@@ -42,6 +42,7 @@
 namespace {
 
 const QString kPayment = QStringLiteral("收款：%1\n找零：%2");
+const QString kRefund = QStringLiteral("退款：%1");
 constexpr int kStallMessageMs = 60000;
 
 bool isEnterKey(const QKeyEvent* key) {
@@ -814,6 +815,11 @@ void Tfrm_sell_pos::focusMemberName() {
 }
 
 void Tfrm_sell_pos::showPayment(const QString& paid, const QString& change) {
+    // A refund went out of the drawer: what was paid out, with no change.
+    if (paid.startsWith(u'-')) {
+        PaymentLabel->setText(kRefund.arg(paid.mid(1)));
+        return;
+    }
     PaymentLabel->setText(kPayment.arg(paid, change));
 }
 

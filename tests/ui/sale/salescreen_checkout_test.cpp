@@ -163,6 +163,7 @@ TEST_P(SaleScreenCheckoutTest, AReturnAloneIsARefundPaidOutWithEnter) {
     EXPECT_EQ(rows(QStringLiteral("select 数量 from 库存 where 编码='P01'")), (Rows{{"101"}}));
     EXPECT_EQ(drawer->take().toHex(' '), QByteArray("\x1B\x70\x00\x3C\xFF", 5).toHex(' '));
     expectNewDocument();
+    EXPECT_EQ(control<QLabel>("PaymentLabel")->text(), QStringLiteral("退款：3.5"));
     EXPECT_TRUE(control<QLabel>("Label46")->isVisible());
 }
 

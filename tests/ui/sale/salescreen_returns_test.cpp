@@ -11,7 +11,8 @@ using Rows = QList<QStringList>;
 
 // A return against a receipt as the cashier does it: the sale's receipt is printed with its
 // number as a barcode; in return mode the cashier scans that barcode, takes off the line the
-// customer keeps with Delete, and F8 and Enter pay the rest out.
+// customer keeps with Delete, types how many of another come back, and F8 and Enter pay the
+// rest out.
 class SaleScreenReturnTest : public SaleDocumentScreenTest {
 protected:
     void SetUp() override {
@@ -66,28 +67,33 @@ TEST_P(SaleScreenReturnTest, TheReceiptsBarcodeBringsTheSaleBackAndTheRefundIsPa
                              QStringList(8)}));
     EXPECT_EQ(total(), QStringLiteral("-12.5"));
 
+    // The customer keeps the bread and one of the two waters.
     pressInGrid(2, Qt::Key_Delete);
+    clickCell(1, SaleLines::Quantity);
+    QTest::keyClicks(control<QTableView>("grid1"), QStringLiteral("1"));
     codeBox()->setFocus();
     QString shown;
     checkout([&] { return refundWhenAsked(&shown); });
 
-    EXPECT_EQ(shown, QStringLiteral("应退金额：7"));
+    EXPECT_EQ(shown, QStringLiteral("应退金额：3.5"));
     EXPECT_EQ(folder->messages.all(), QStringList{});
     EXPECT_EQ(rows(QStringLiteral("select 金额合计,审核标志,备注 from 销售主 where 单号<>? "
                                   "order by 单号"),
                    {original}),
-              (Rows{{"-7", "1", QStringLiteral("退货 原单号:") + original}}));
+              (Rows{{"-3.5", "1", QStringLiteral("退货 原单号:") + original}}));
     EXPECT_EQ(rows(QStringLiteral("select 借方发生,余额 from 现金明细表 order by 余额 desc")),
-              (Rows{{"12.5", "1012.5"}, {"-7", "1005.5"}}));
+              (Rows{{"12.5", "1012.5"}, {"-3.5", "1009"}}));
     EXPECT_EQ(rows(QStringLiteral("select 编码,数量 from 库存 order by 编码")),
-              (Rows{{"P01", "100"}, {"P02", "49"}, {"P20", "100"}}));
+              (Rows{{"P01", "99"}, {"P02", "49"}, {"P20", "100"}}));
 
-    // The water is back; the same receipt now brings the bread alone, and the return's own
-    // number brings nothing.
+    // One water is back; the same receipt now brings the other and the bread, and the return's
+    // own number brings nothing.
     scan(original);
-    EXPECT_EQ(lines(),
-              (Rows{{"P02", "个", "-1", "1.00", "5.50", "-5.50", "面包", ""}, QStringList(8)}));
+    EXPECT_EQ(lines(), (Rows{{"P01", "瓶", "-1", "1.00", "3.50", "-3.50", "矿泉水", ""},
+                             {"P02", "个", "-1", "1.00", "5.50", "-5.50", "面包", ""},
+                             QStringList(8)}));
     pressInGrid(1, Qt::Key_Delete);
+    pressInGrid(2, Qt::Key_Delete);
     codeBox()->setFocus();
     press(Qt::Key_F2);
     const QString returned =
