@@ -48,17 +48,19 @@ QList<StoredDocument> OpenDocuments::recalled(const QString& number) {
 }
 
 QList<StoredDocument> OpenDocuments::select(const QString& condition, const QVariantList& params) {
-    QSqlQuery query = m_db.exec(
+    // Read after every checkout: a statement kept prepared is one round trip to a server, one
+    // prepared for the call three.
+    const QList<QVariantList> rows = m_db.rows(
         QStringLiteral("select 单号,客户名称,客户编码,操作员,业务员,审核标志,日期,%1,帐户,本次收款,"
                        "发票号码,摘要,发票号,货位,备注 from 销售主"
                        " where 审核标志=? and 单号 like ?%2 order by 单号")
             .arg(m_db.dialect().dateTimeText(QStringLiteral("时间")), condition),
         QVariantList{stored::kOpen, kFrontDeskNumbers} + params);
     QList<StoredDocument> documents;
-    while (query.next()) {
-        const auto at = [&query](int column) { return stored::readText(query.value(column)); };
+    for (const QVariantList& row : rows) {
+        const auto at = [&row](int column) { return stored::readText(row.value(column)); };
         documents.append({at(0), at(1), at(2), at(3), at(4), at(5), at(6), timeOfDay(at(7)), at(8),
-                          figure(query.value(9), -1), at(10), at(11), at(12), at(13), at(14)});
+                          figure(row.value(9), -1), at(10), at(11), at(12), at(13), at(14)});
     }
     return documents;
 }

@@ -24,17 +24,21 @@ JournalBooker::Outcome JournalBooker::book(const JournalEntry& entry) {
     try {
         TransactionGuard guard(m_server);
         m_server.lockClaims();
-        if (!alreadyBooked(entry)) {
+        const bool found = alreadyBooked(entry);
+        if (!found) {
             SaleBooking(m_server, m_station).book(entry.sale, entry.request, entry.soldAt);
         }
         guard.commit();
-        return {Result::Booked, QString()};
+        return {Result::Booked, QString(), found};
     } catch (const DbError& e) {
-        // A commit whose outcome is not known is found out by the next try's check.
-        if (e.mayRetry() || e.kind() == DbError::Kind::CommitUnknown) {
-            return {Result::TryAgainLater, e.message()};
+        // Only a statement of this sale's booking refused by the server sets the sale aside.
+        // Anything else is about the server or the till's access to it (lost, busy, a full
+        // disk, a password changed in the back office) and holds for every sale alike: they
+        // wait. A commit whose outcome is not known is found out by the next try's check.
+        if (e.kind() == DbError::Kind::Refused) {
+            return {Result::SetAside, e.engineText()};
         }
-        return {Result::SetAside, e.engineText()};
+        return {Result::TryAgainLater, e.message()};
     } catch (const SaleDocumentError& e) {
         return {Result::SetAside, e.message()};
     }

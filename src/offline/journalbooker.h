@@ -18,12 +18,14 @@ class JournalBooker {
 public:
     enum class Result {
         Booked,         // booked now, or found booked by an earlier try
-        TryAgainLater,  // the server was lost, busy or clashed with another till
+        TryAgainLater,  // the server was lost, busy, clashed or turned the till away
         SetAside,       // the server refuses this sale for good (reason given)
     };
     struct Outcome {
         Result result = Result::Booked;
         QString reason;
+        // Booked by an earlier try: its commit reached the server, its mark the journal not.
+        bool foundBooked = false;
     };
 
     JournalBooker(Database& server, DocumentStation station);

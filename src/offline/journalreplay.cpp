@@ -17,8 +17,10 @@ JournalReplay::Round JournalReplay::run(SaleJournal& journal, JournalBooker& boo
             journal.markBooked(entry->seq);
             eventlog::info(
                 QStringLiteral("journal"),
-                QStringLiteral("booked %1 receipt %2 sold %3")
-                    .arg(number, entry->sale.codes.receipt, entry->soldAt.toString(Qt::ISODate)));
+                QStringLiteral("%1 %2 receipt %3 sold %4")
+                    .arg(outcome.foundBooked ? QStringLiteral("found booked by an earlier try:")
+                                             : QStringLiteral("booked"),
+                         number, entry->sale.codes.receipt, entry->soldAt.toString(Qt::ISODate)));
             ++round.booked;
         } else if (outcome.result == JournalBooker::Result::SetAside) {
             journal.setAside(entry->seq, outcome.reason);

@@ -48,13 +48,32 @@ void OfflineTill::startBooking(BookingWorker::Timing timing) {
 }
 
 QString OfflineTill::newNumber(const QDateTime& now) {
-    return m_clock.code(QStringLiteral("POS"), m_clock.issue(now));
+    return m_clock.code(QStringLiteral("POS"), issue(now));
 }
 
 SaleCodes OfflineTill::newCodes(const QDateTime& now) {
-    const TillClock::Stamp stamp = m_clock.issue(now);
+    return codesOf(issue(now));
+}
+
+SaleCodes OfflineTill::codesOf(const TillClock::Stamp& stamp) const {
     return {m_clock.code(QStringLiteral("SK"), stamp), m_clock.code(QStringLiteral("ZDBM"), stamp),
             m_clock.code(QStringLiteral("YS"), stamp)};
+}
+
+// A number or codes may reach the server without a journal entry (a card payment's, a document
+// kept open): the stamp is kept at once, so a till started again within the same second goes on
+// after it rather than issuing it again.
+TillClock::Stamp OfflineTill::issue(const QDateTime& now) {
+    const TillClock::Stamp stamp = m_clock.issue(now);
+    if (m_journal) {
+        try {
+            m_journal->keepStamp(stamp);
+        } catch (const DbError& e) {
+            eventlog::error(QStringLiteral("journal"),
+                            QStringLiteral("the clock's stamp not kept: ") + e.message());
+        }
+    }
+    return stamp;
 }
 
 SettlementBooked OfflineTill::record(const SaleRecord& sale, const SettlementRequest& request,
@@ -62,7 +81,8 @@ SettlementBooked OfflineTill::record(const SaleRecord& sale, const SettlementReq
     SettlementBooking::check(request);
     JournalEntry entry;
     entry.sale = sale;
-    entry.sale.codes = newCodes(now);
+    // The stamp is kept with the entry: codes of a sale never recorded reach no server.
+    entry.sale.codes = codesOf(m_clock.issue(now));
     entry.request = request;
     entry.soldAt = now;
     QList<const SaleLine*> printed;

@@ -66,6 +66,8 @@ Q_SIGNALS:
     void stateChanged();
 
 private:
+    TillClock::Stamp issue(const QDateTime& now);
+    SaleCodes codesOf(const TillClock::Stamp& stamp) const;
     void workerReported(bool online, int waiting, int setAside, const QString& why);
 
     TillClock m_clock;

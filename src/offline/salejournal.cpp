@@ -65,10 +65,14 @@ qint64 SaleJournal::record(const JournalEntry& entry, const TillClock::Stamp& la
                  entry.soldAt.toString(Qt::ISODateWithMs), QString::number(entry.sale.total),
                  stateText(JournalEntry::State::Waiting), QString::fromUtf8(entry.toJson())});
     const qint64 seq = m_db->scalar(QStringLiteral("select last_insert_rowid()"))->toLongLong();
-    m_db->write(QStringLiteral("insert or replace into clock(id,second,sequence) values(1,?,?)"),
-                {lastStamp.second.toString(Qt::ISODate), lastStamp.sequence});
+    keepStamp(lastStamp);
     guard.commit();
     return seq;
+}
+
+void SaleJournal::keepStamp(const TillClock::Stamp& stamp) {
+    m_db->write(QStringLiteral("insert or replace into clock(id,second,sequence) values(1,?,?)"),
+                {stamp.second.toString(Qt::ISODate), stamp.sequence});
 }
 
 std::optional<TillClock::Stamp> SaleJournal::lastStamp() {
@@ -142,4 +146,32 @@ bool SaleJournal::retry(qint64 seq) {
     return m_db->write(QStringLiteral("update entries set state=? where seq=? and state=?"),
                        {stateText(JournalEntry::State::Waiting), seq,
                         stateText(JournalEntry::State::SetAside)}) == 1;
+}
+
+int SaleJournal::retryAll() {
+    return m_db->write(
+        QStringLiteral("update entries set state=? where state=?"),
+        {stateText(JournalEntry::State::Waiting), stateText(JournalEntry::State::SetAside)});
+}
+
+QList<SaleJournal::Listed> SaleJournal::unbooked() {
+    QList<Listed> listed;
+    for (const QVariantList& row : m_db->rows(
+             QStringLiteral("select seq,number,receipt,sold_at,total,state,attempts,reason from "
+                            "entries where state<>? order by seq"),
+             {stateText(JournalEntry::State::Booked)})) {
+        Listed entry;
+        entry.seq = row[0].toLongLong();
+        entry.number = row[1].toString();
+        entry.receipt = row[2].toString();
+        entry.soldAt = row[3].toString();
+        entry.total = row[4].toString();
+        // A state this program does not know is shown as set aside: it is not booked.
+        entry.state =
+            JournalEntry::stateNamed(row[5].toString()).value_or(JournalEntry::State::SetAside);
+        entry.attempts = row[6].toInt();
+        entry.reason = row[7].toString();
+        listed.append(entry);
+    }
+    return listed;
 }

@@ -31,8 +31,11 @@ public:
     // Writes a sold sale as waiting, with the clock's last stamp, in one transaction; the
     // entry's number in the journal.
     qint64 record(const JournalEntry& entry, const TillClock::Stamp& lastStamp);
-    // The last stamp the till's clock issued for a recorded sale; nullopt on a new journal.
+    // The last stamp the till's clock issued (kept with each recorded sale, and by
+    // keepStamp()); nullopt on a new journal.
     std::optional<TillClock::Stamp> lastStamp();
+    // Keeps a stamp issued without a recorded sale.
+    void keepStamp(const TillClock::Stamp& stamp);
 
     // The oldest waiting entry.
     std::optional<JournalEntry> nextWaiting();
@@ -44,6 +47,23 @@ public:
     void setAside(qint64 seq, const QString& reason);
     // A set-aside entry waits again (the maintainer retries it); false when there is none.
     bool retry(qint64 seq);
+    // Every set-aside entry waits again, in its old turn; how many.
+    int retryAll();
+
+    // What the maintainer is shown of an entry, read from the journal's own columns, so that
+    // an entry whose sale this program can no longer read is listed too.
+    struct Listed {
+        qint64 seq = 0;
+        QString number;
+        QString receipt;
+        QString soldAt;
+        QString total;
+        JournalEntry::State state = JournalEntry::State::Waiting;
+        int attempts = 0;
+        QString reason;
+    };
+    // The entries not yet on the server (waiting and set aside), in the journal's order.
+    QList<Listed> unbooked();
 
 private:
     explicit SaleJournal(std::unique_ptr<Database> db);

@@ -5,7 +5,6 @@
 #include "offline/productcopy.h"
 #include "platform/numbers.h"
 
-#include <QSqlQuery>
 
 namespace {
 
@@ -19,23 +18,23 @@ double numberOf(const QVariant& value) {
     return num::parse(value.toString()).value_or(0);
 }
 
-LineProduct lineProduct(const QSqlQuery& query) {
+LineProduct lineProduct(const QVariantList& row) {
     LineProduct product;
-    product.code = query.value(0).toString();
-    product.name = query.value(1).toString();
-    product.unit = query.value(2).toString();
-    product.counterGroup = query.value(3).toString();
-    product.packUnits = query.value(4).toString();
-    product.price = numberOf(query.value(5));
-    product.active = query.value(6).toString() == kOnSale;
+    product.code = row.value(0).toString();
+    product.name = row.value(1).toString();
+    product.unit = row.value(2).toString();
+    product.counterGroup = row.value(3).toString();
+    product.packUnits = row.value(4).toString();
+    product.price = numberOf(row.value(5));
+    product.active = row.value(6).toString() == kOnSale;
     return product;
 }
 
-std::optional<LineProduct> firstProduct(QSqlQuery query) {
-    if (!query.next()) {
+std::optional<LineProduct> firstProduct(const std::optional<QVariantList>& row) {
+    if (!row) {
         return std::nullopt;
     }
-    return lineProduct(query);
+    return lineProduct(*row);
 }
 
 // The line fill's search by part of a text: (淘汰否 = '否' and 条码 contains the text) or 品名
@@ -84,23 +83,25 @@ KeysetQuery bothSearches(Database& db, const KeysetQuery& general, const KeysetQ
     return both;
 }
 
+// The look-ups by key run on statements the connection keeps prepared: a scan is then one
+// round trip to a server (a statement prepared for one call costs three).
 QList<LineProduct> byBarcode(Database& db, const QString& barcode) {
-    QSqlQuery query = db.exec(kLineColumns + QStringLiteral(" where 淘汰否=? and 备注=? limit 2"),
-                              {kOnSale, barcode});
     QList<LineProduct> products;
-    while (query.next()) {
-        products.append(lineProduct(query));
+    for (const QVariantList& row :
+         db.rows(kLineColumns + QStringLiteral(" where 淘汰否=? and 备注=? limit 2"),
+                 {kOnSale, barcode})) {
+        products.append(lineProduct(row));
     }
     return products;
 }
 
 std::optional<LineProduct> byCode(Database& db, const QString& code) {
-    return firstProduct(db.exec(kLineColumns + QStringLiteral(" where 编码=?"), {code}));
+    return firstProduct(db.firstRow(kLineColumns + QStringLiteral(" where 编码=?"), {code}));
 }
 
 std::optional<LineProduct> activeByCode(Database& db, const QString& code) {
     return firstProduct(
-        db.exec(kLineColumns + QStringLiteral(" where 编码=? and 淘汰否=?"), {code, kOnSale}));
+        db.firstRow(kLineColumns + QStringLiteral(" where 编码=? and 淘汰否=?"), {code, kOnSale}));
 }
 
 // The first product of the line fill's search; see productForLine.

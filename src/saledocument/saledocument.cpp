@@ -483,7 +483,6 @@ void SaleDocument::settle() {
     }
     m_header.number = bookedNumber;
     m_payDestination = settled->payDestination;
-    ReloadOpenDocuments();
     newDocument();
     m_view.showPayment(settled->paidText, num::general(settled->change));
 }
@@ -755,7 +754,6 @@ void SaleDocument::voidDocument() {
         return;
     }
     logSale(QStringLiteral("voided"));
-    ReloadOpenDocuments();
     newDocument();
     m_view.clearCodeBox();
     m_view.focusCodeBox();

@@ -106,6 +106,10 @@ TEST_P(JournalBookerTest, ASaleTheServerHasAlreadyIsNotBookedAgain) {
     SaleBooking(bench->db(), bench->station()).book(entry.sale, entry.request, entry.soldAt);
     record(entry);
     const QStringList once = summary();
+    JournalBooker booker(bench->db(), bench->station());
+    const JournalBooker::Outcome outcome = booker.book(entry);
+    EXPECT_EQ(outcome.result, JournalBooker::Result::Booked);
+    EXPECT_TRUE(outcome.foundBooked);
     EXPECT_EQ(replay().booked, 1);
     EXPECT_EQ(summary(), once);
     EXPECT_EQ(journal->count(JournalEntry::State::Waiting), 0);
@@ -131,10 +135,10 @@ TEST_P(JournalBookerTest, ASaleRefusedForGoodIsSetAsideAndTheNextOnesFollow) {
 // wait behind it, so the server gets them in the order they were sold.
 namespace lost {
 QString at;
+DbError::Kind kind = DbError::Kind::ConnectionLost;
 void loseConnectionAt(const QString& sql) {
     if (!at.isEmpty() && sql.contains(at)) {
-        throw DbError(QStringLiteral("server closed the connection unexpectedly"),
-                      DbError::Kind::ConnectionLost);
+        throw DbError(QStringLiteral("server closed the connection unexpectedly"), kind);
     }
 }
 }  // namespace lost
@@ -154,6 +158,37 @@ TEST_P(JournalBookerTest, ALostServerKeepsTheSalesWaitingInTheirOrder) {
 
     EXPECT_EQ(replay().booked, 2);
     EXPECT_EQ(summary().value(0), "2");
+}
+
+// A failure that is not the server refusing this sale (the server lost, busy, its disk full, the
+// till's password or database turned away) keeps the sale waiting: setting it aside would set
+// aside every sale of the journal in turn. A refused statement sets it aside.
+TEST_P(JournalBookerTest, OnlyTheServerRefusingTheSaleItselfSetsItAside) {
+    const struct {
+        DbError::Kind kind;
+        JournalBooker::Result result;
+    } cases[] = {
+        {DbError::Kind::ConnectionLost, JournalBooker::Result::TryAgainLater},
+        {DbError::Kind::CommitUnknown, JournalBooker::Result::TryAgainLater},
+        {DbError::Kind::Busy, JournalBooker::Result::TryAgainLater},
+        {DbError::Kind::Conflict, JournalBooker::Result::TryAgainLater},
+        {DbError::Kind::DiskFull, JournalBooker::Result::TryAgainLater},
+        {DbError::Kind::PasswordRefused, JournalBooker::Result::TryAgainLater},
+        {DbError::Kind::DatabaseMissing, JournalBooker::Result::TryAgainLater},
+        {DbError::Kind::Refused, JournalBooker::Result::SetAside},
+    };
+    const JournalEntry entry = sold(31);
+    JournalBooker booker(bench->db(), bench->station());
+    lost::at = QStringLiteral("insert into 现金明细表");
+    Database::setStatementHook(lost::loseConnectionAt);
+    for (const auto& c : cases) {
+        lost::kind = c.kind;
+        EXPECT_EQ(booker.book(entry).result, c.result) << int(c.kind);
+    }
+    Database::setStatementHook(nullptr);
+    lost::kind = DbError::Kind::ConnectionLost;
+    EXPECT_EQ(booker.book(entry).result, JournalBooker::Result::Booked);
+    EXPECT_EQ(summary().value(0), "1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, JournalBookerTest, kAllEngines, engineName);

@@ -100,6 +100,34 @@ TEST_P(ProductQueriesTest, BarcodeFindsOneProductOnSale) {
     EXPECT_DOUBLE_EQ(found[0].price, 3.5);
 }
 
+// A scan reaches the server once: its look-ups stay prepared on the connection (a statement
+// prepared for one call costs a PREPARE, an EXECUTE and a DEALLOCATE, each waiting for the
+// server), and a look-up after the connection was made anew prepares them again.
+TEST_P(ProductQueriesTest, ScanLookUpsStayPreparedOnTheServerAcrossScansAndReconnects) {
+    if (engine() != Engine::Postgres || std::get<1>(GetParam()) != Reader::Server) {
+        GTEST_SKIP() << "statements prepared on a server";
+    }
+    const auto kept = [this] {
+        return db()
+            .scalar(QStringLiteral("select count(*) from pg_prepared_statements where "
+                                   "statement like ?"),
+                    {QStringLiteral("%from 商品 where %")})
+            ->toInt();
+    };
+    ProductQueries& queries = this->queries();
+    for (int round = 0; round < 2; ++round) {
+        for (const char* barcode : {"6901001", "6901002", "nothing"}) {
+            queries.productsByBarcode(QString::fromLatin1(barcode));
+        }
+        queries.productByCode(QStringLiteral("P001"));
+        EXPECT_EQ(kept(), 2) << "round " << round;
+        EXPECT_EQ(codes(queries.productsByBarcode(QStringLiteral("6901001"))),
+                  QStringList{QStringLiteral("P001")});
+        // The server ends the session: the next look-up connects anew.
+        db().connection().close();
+    }
+}
+
 TEST_P(ProductQueriesTest, BarcodesThatAreNoSingleProductOnSale) {
     ProductQueries& queries = this->queries();
     const struct {

@@ -1,5 +1,6 @@
 #include "accountsets/catalogue.h"
 #include "data/database.h"
+#include "offline/salejournal.h"
 #include "support/engines.h"
 
 #include <QFile>
@@ -282,6 +283,118 @@ TEST(AdminTool, EachCommandSaysWhatItDidAndNothingElse) {
     const ToolRun layout = admin({QStringLiteral("install-layout"), dir.filePath("layout")});
     EXPECT_EQ(layout.exitCode, 0) << layout.output();
     EXPECT_EQ(layout.err, QString());
+}
+
+// The maintainer's view of a till's journal: the sales not on the server, in their order, with
+// the server's reason for those set aside, and set-aside sales sent back to wait (by the entry's
+// number, the sale's number or all of them) for the till's booking worker.
+TEST(AdminTool, JournalListsTheSalesNotOnTheServerAndSendsSetAsideOnesBackToWait) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(SaleJournal::kFileName);
+    QString error;
+    auto journal = SaleJournal::open(file, &error);
+    ASSERT_TRUE(journal) << error.toStdString();
+    for (int i = 1; i <= 4; ++i) {
+        JournalEntry entry;
+        entry.sale.header.number =
+            QStringLiteral("POS2024010514300007%1").arg(i, 2, 10, QChar('0'));
+        entry.sale.codes.receipt = QStringLiteral("SK2024010514300007%1").arg(i, 2, 10, QChar('0'));
+        entry.sale.total = 5.5 * i;
+        entry.soldAt = QDateTime(QDate(2024, 1, 5), QTime(14, 30, i));
+        journal->record(entry, TillClock::Stamp{});
+    }
+    journal->markBooked(1);
+    journal->setAside(2, QStringLiteral("商品 P09 已被删除"));
+    journal->setAside(4, QStringLiteral("会员卡不存在"));
+    const QStringList where{QStringLiteral("--account-set"), dir.path()};
+    const auto journalRun = [&where](const QStringList& arguments) {
+        return admin(QStringList{QStringLiteral("journal")} + arguments + where);
+    };
+
+    const ToolRun listed = journalRun({QStringLiteral("list")});
+    EXPECT_EQ(listed.exitCode, 0) << listed.output();
+    EXPECT_EQ(
+        linesOf(listed.out),
+        (QStringList{QStringLiteral("entry\tnumber\tsold at\ttotal\tstate\ttries\treason"),
+                     QStringLiteral("2\tPOS202401051430000702\t2024-01-05T14:30:02.000\t11\t"
+                                    "set-aside\t1\t商品 P09 已被删除"),
+                     QStringLiteral("3\tPOS202401051430000703\t2024-01-05T14:30:03.000\t16.5\t"
+                                    "waiting\t0\t"),
+                     QStringLiteral("4\tPOS202401051430000704\t2024-01-05T14:30:04.000\t22\t"
+                                    "set-aside\t1\t会员卡不存在"),
+                     QStringLiteral("journal: 1 waiting, 2 set aside in ") + file}));
+    EXPECT_EQ(listed.err, QString());
+
+    struct Retry {
+        QString which;
+        int exitCode;
+        QString says;
+    };
+    const Retry retries[] = {
+        {QStringLiteral("2"), 0,
+         QStringLiteral("journal: POS202401051430000702 (entry 2) waits again\n")},
+        {QStringLiteral("2"), 1,
+         QStringLiteral("journal: no set-aside sale 2 (see journal list)\n")},
+        {QStringLiteral("3"), 1,
+         QStringLiteral("journal: no set-aside sale 3 (see journal list)\n")},
+        {QStringLiteral("1"), 1,
+         QStringLiteral("journal: no set-aside sale 1 (see journal list)\n")},
+        {QStringLiteral("POS202401051430000704"), 0,
+         QStringLiteral("journal: POS202401051430000704 (entry 4) waits again\n")},
+    };
+    for (const Retry& retry : retries) {
+        const ToolRun run = journalRun({QStringLiteral("retry"), retry.which});
+        EXPECT_EQ(run.exitCode, retry.exitCode) << run.output();
+        EXPECT_EQ(run.exitCode == 0 ? run.out : run.err, retry.says);
+    }
+    EXPECT_EQ(journal->count(JournalEntry::State::SetAside), 0);
+    EXPECT_EQ(journal->nextWaiting()->seq, 2) << "a retried sale takes its old turn";
+    EXPECT_EQ(journal->count(JournalEntry::State::Booked), 1);
+
+    journal->setAside(2, QStringLiteral("lost"));
+    journal->setAside(3, QStringLiteral("lost"));
+    const ToolRun all = journalRun({QStringLiteral("retry"), QStringLiteral("all")});
+    EXPECT_EQ(all.out, QStringLiteral("journal: 2 set-aside sales wait again\n")) << all.output();
+    EXPECT_EQ(journal->count(JournalEntry::State::Waiting), 3);
+}
+
+// A wrong command line or a folder without a journal is told, and no journal is made there.
+TEST(AdminTool, JournalRefusesAWrongCommandLineAndAFolderWithoutAJournal) {
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        QString says;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("journal"), QStringLiteral("list")},
+         2,
+         QStringLiteral("journal needs --account-set FOLDER")},
+        {{QStringLiteral("journal"), QStringLiteral("list"), QStringLiteral("--account-set"),
+          folder},
+         1,
+         QStringLiteral("journal: no journal at ") + dir.filePath(SaleJournal::kFileName)},
+        {{QStringLiteral("journal"), QStringLiteral("retry"), QStringLiteral("all"),
+          QStringLiteral("--account-set"), folder},
+         1,
+         QStringLiteral("journal: no journal at ") + dir.filePath(SaleJournal::kFileName)},
+        {{QStringLiteral("journal"), QStringLiteral("retry"), QStringLiteral("--account-set"),
+          folder},
+         2,
+         QStringLiteral("journal: say \"list\" or \"retry N|all\"")},
+        {{QStringLiteral("journal"), QStringLiteral("drop"), QStringLiteral("--account-set"),
+          folder},
+         2,
+         QStringLiteral("journal: say \"list\" or \"retry N|all\"")},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = admin(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output();
+        EXPECT_EQ(linesOf(run.err).value(0), c.says);
+        EXPECT_EQ(run.out, QString());
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath(SaleJournal::kFileName)));
 }
 
 }  // namespace

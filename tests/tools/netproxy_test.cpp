@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -33,6 +34,14 @@ public:
     Client& operator=(const Client&) = delete;
 
     bool connected() const { return m_fd >= 0; }
+    // This end's port, as the proxy sees the client.
+    quint16 localPort() const {
+        sockaddr_in own{};
+        socklen_t length = sizeof own;
+        return ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&own), &length) == 0
+                   ? ntohs(own.sin_port)
+                   : 0;
+    }
     bool send(const QByteArray& bytes) {
         return ::send(m_fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size();
     }
@@ -108,6 +117,21 @@ TEST_F(NetProxyTest, ForwardsEveryByteInOrderAndCountsAnsweredBursts) {
     const ProxyCounts after = m_proxy->counts().since(counts);
     EXPECT_EQ(after.bytesToServer, large.size());
     EXPECT_EQ(after.bytesToClient, large.size());
+}
+
+// A program with several connections (a till's screen and its booking worker) has each counted
+// alone, told apart by the client's port.
+TEST_F(NetProxyTest, CountsTheRoundTripsOfEachConnectionApart) {
+    Client screen(m_proxy->port());
+    Client worker(m_proxy->port());
+    ASSERT_TRUE(screen.connected() && worker.connected());
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE((i % 4 == 0 ? screen : worker).roundTrip(QByteArray::number(i)));
+    }
+    EXPECT_EQ(m_proxy->roundTripsOf(screen.localPort()), 2);
+    EXPECT_EQ(m_proxy->roundTripsOf(worker.localPort()), 6);
+    EXPECT_EQ(m_proxy->counts().roundTrips, 8);
+    EXPECT_EQ(m_proxy->roundTripsOf(1), 0) << "a port no client has";
 }
 
 TEST_F(NetProxyTest, DelaysEveryPacketEachWayAndKeepsTheirOrder) {

@@ -27,6 +27,10 @@ struct AdminArguments {
         QStringLiteral("n")};
     QCommandLineOption seed{QStringLiteral("seed"), QStringLiteral("Seed of the demo shop."),
                             QStringLiteral("n")};
+    QCommandLineOption accountSet{
+        QStringLiteral("account-set"),
+        QStringLiteral("The account set's folder, whose journal.db holds the till's sales."),
+        QStringLiteral("folder")};
     QCommandLineOption force{QStringLiteral("force"),
                              QStringLiteral("Replace existing files or tables.")};
 };

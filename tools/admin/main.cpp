@@ -9,13 +9,16 @@
 #include "data/database.h"
 #include "data/dberror.h"
 #include "data/schemainstaller.h"
+#include "journalcommand.h"
 #include "layoutinstaller.h"
+#include "offline/salejournal.h"
 #include "progressreport.h"
 #include "qtnoisefilter.h"
 #include "tableimport.h"
 #include "targetdatabase.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QGuiApplication>
 #include <QTextStream>
 
@@ -219,6 +222,15 @@ int installLayout(const QCommandLineParser& parser, const AdminArguments& a) {
     return 0;
 }
 
+int journal(const QCommandLineParser& parser, const AdminArguments& a) {
+    if (!parser.isSet(a.accountSet)) {
+        err() << "journal needs --account-set FOLDER" << Qt::endl;
+        return 2;
+    }
+    const QString file = QDir(parser.value(a.accountSet)).filePath(SaleJournal::kFileName);
+    return JournalCommand(file, out(), err()).run(parser.positionalArguments().mid(1));
+}
+
 void describeCommands(QCommandLineParser& parser, const AdminArguments& a) {
     parser.setApplicationDescription(
         QStringLiteral("Builds business databases and the program folder of the front desk.\n"
@@ -230,6 +242,8 @@ void describeCommands(QCommandLineParser& parser, const AdminArguments& a) {
                        "  import-members FILE.csv ...  (会员)\n"
                        "  add-search-index --sqlite DB | --odbc CONNECT --user U\n"
                        "  drop-search-index ...        (the substring index of 商品)\n"
+                       "  journal list --account-set DIR  (sales not on the server yet)\n"
+                       "  journal retry N|all --account-set DIR  (set-aside ones wait again)\n"
                        "The server's password is read from $FRONTDESK_DB_PASSWORD.\n"
                        "A CSV file is UTF-8 or GBK; its header row names the table's columns.\n"
                        "Rows add new records or update those with the same key; one bad row\n"
@@ -238,9 +252,9 @@ void describeCommands(QCommandLineParser& parser, const AdminArguments& a) {
     parser.addPositionalArgument(
         QStringLiteral("command"),
         QStringLiteral("create-db, install-layout, import-products, import-stock, "
-                       "import-members, add-search-index or drop-search-index"));
-    parser.addOptions(
-        {a.sqlite, a.odbc, a.user, a.password, a.demo, a.products, a.documents, a.seed, a.force});
+                       "import-members, add-search-index, drop-search-index or journal"));
+    parser.addOptions({a.sqlite, a.odbc, a.user, a.password, a.demo, a.products, a.documents,
+                       a.seed, a.accountSet, a.force});
 }
 
 // Only install-layout draws (the sign-on pictures), which needs Qt's GUI side; the other
@@ -274,6 +288,9 @@ int run(const QCommandLineParser& parser, const AdminArguments& a) {
     if (command == QLatin1String("add-search-index") ||
         command == QLatin1String("drop-search-index")) {
         return searchIndex(parser, a, command, command.startsWith(QLatin1String("add")));
+    }
+    if (command == QLatin1String("journal")) {
+        return journal(parser, a);
     }
     const std::pair<const char*, TableImport::Kind> imports[] = {
         {"import-products", TableImport::Kind::Products},

@@ -5,6 +5,7 @@
 #include "catalogue/cataloguelisting.h"
 #include "cataloguedriver.h"
 #include "checkoutfloor.h"
+#include "clientport.h"
 #include "common/pagedlistmodel.h"
 #include "common/productsearch.h"
 #include "data/database.h"
@@ -104,8 +105,14 @@ std::optional<PgServer> EngineRun::stationServer(EngineFigures& figures, QString
     return proxied;
 }
 
+// The screen's own connection, found by its port, when there is one to find: the till's booking
+// worker books the journal on a connection of its own beside it.
 qint64 EngineRun::roundTrips() const {
-    return m_proxy ? m_proxy->counts().roundTrips : 0;
+    if (!m_proxy) {
+        return 0;
+    }
+    const quint16 port = m_screen ? clientPortOf(*m_screen) : 0;
+    return port != 0 ? m_proxy->roundTripsOf(port) : m_proxy->counts().roundTrips;
 }
 
 std::optional<qint64> EngineRun::roundTripsSince(qint64 before) const {
@@ -215,6 +222,7 @@ bool EngineRun::run(EngineFigures& figures, QString* error) {
         }
         return false;
     }
+    m_screen = &station.context().data->ADOConnection1();
     m_log << engineName(m_engine) << ": " << m_options.scans << " scans" << Qt::endl;
     if (!measureScans(driver, station, figures, error)) {
         return false;

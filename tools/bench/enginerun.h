@@ -13,6 +13,7 @@
 #include <optional>
 
 class BenchDatabase;
+class Database;
 class NetProxy;
 class BenchStation;
 class CheckoutFloor;
@@ -34,7 +35,8 @@ public:
 private:
     // The server the till's station names: the real one, or (--pg-rtt) the proxy in front of it.
     std::optional<PgServer> stationServer(EngineFigures& figures, QString* error);
-    // Round trips through the proxy so far; 0 without it.
+    // Round trips through the proxy so far (the screen's connection's once it is open); 0
+    // without the proxy.
     qint64 roundTrips() const;
     // Those since `before`; nullopt without the proxy.
     std::optional<qint64> roundTripsSince(qint64 before) const;
@@ -69,4 +71,6 @@ private:
     QTextStream& m_log;
     QVector<ScannedProduct> m_products;
     std::unique_ptr<NetProxy> m_proxy;
+    // The screen's connection, once the screen is open: the round trips counted are its own.
+    Database* m_screen = nullptr;
 };

@@ -36,6 +36,16 @@ std::optional<Clock::time_point> earlier(std::optional<Clock::time_point> a,
     return a ? a : b;
 }
 
+quint16 portOf(const sockaddr_storage& address) {
+    if (address.ss_family == AF_INET) {
+        return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+    }
+    if (address.ss_family == AF_INET6) {
+        return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+    }
+    return 0;
+}
+
 }  // namespace
 
 NetProxy::NetProxy(QString targetHost, quint16 targetPort)
@@ -149,9 +159,18 @@ bool NetProxy::takeSettings(Settings& current) {
     return closeAll;
 }
 
-void NetProxy::addCounts(const ProxyCounts& more) {
+void NetProxy::addCounts(const ProxyCounts& more, const std::map<quint16, qint64>& tripsByPort) {
     std::lock_guard lock(m_mutex);
     m_counts.add(more);
+    for (const auto& [port, trips] : tripsByPort) {
+        m_tripsByPort[port] += trips;
+    }
+}
+
+qint64 NetProxy::roundTripsOf(quint16 clientPort) const {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_tripsByPort.find(clientPort);
+    return found == m_tripsByPort.end() ? 0 : found->second;
 }
 
 void NetProxy::serve() {
@@ -173,11 +192,14 @@ void NetProxy::serve() {
 
 void NetProxy::acceptClients(bool holding) {
     for (;;) {
-        const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        sockaddr_storage peer{};
+        socklen_t peerLength = sizeof peer;
+        const int client = ::accept4(m_listener, reinterpret_cast<sockaddr*>(&peer), &peerLength,
+                                     SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (client < 0) {
             return;
         }
-        auto link = std::make_unique<ProxyLink>(client);
+        auto link = std::make_unique<ProxyLink>(client, portOf(peer));
         if (!holding && !link->connectTarget(m_target, m_targetLength)) {
             continue;  // the target refuses: the client sees its connection closed
         }
@@ -224,14 +246,20 @@ void NetProxy::runOnce(const Settings& settings) {
     // Everything read is counted before any of it is passed on: whoever has an answer finds it
     // in the counts.
     ProxyCounts counts;
+    std::map<quint16, qint64> tripsByPort;
     const auto delay = std::chrono::duration_cast<Clock::duration>(settings.delay);
     for (size_t i = 0; i < watchedLinks; ++i) {
         const size_t watched = 2 + 2 * i;
+        const qint64 tripsBefore = counts.roundTrips;
+        const quint16 port = m_links[i]->clientPort();
         if (!m_links[i]->take(&fds[watched], &fds[watched + 1], delay, counts)) {
             m_links[i].reset();
         }
+        if (counts.roundTrips != tripsBefore) {
+            tripsByPort[port] += counts.roundTrips - tripsBefore;
+        }
     }
-    addCounts(counts);
+    addCounts(counts, tripsByPort);
     const Clock::time_point written = Clock::now();
     for (auto& link : m_links) {
         if (link && !link->flush(written)) {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -46,6 +47,9 @@ public:
     void closeAll();
 
     ProxyCounts counts() const;
+    // The round trips of the connection whose client end has this port (its own side of the
+    // socket), so that one connection of a program with several is counted alone.
+    qint64 roundTripsOf(quint16 clientPort) const;
 
 private:
     struct Settings {
@@ -61,7 +65,7 @@ private:
     bool takeSettings(Settings& current);
     void acceptClients(bool holding);
     void runOnce(const Settings& settings);
-    void addCounts(const ProxyCounts& more);
+    void addCounts(const ProxyCounts& more, const std::map<quint16, qint64>& tripsByPort = {});
 
     QString m_targetHost;
     quint16 m_targetPort;
@@ -80,4 +84,5 @@ private:
     quint64 m_changesTaken = 0;
     bool m_stopping = false;
     ProxyCounts m_counts;
+    std::map<quint16, qint64> m_tripsByPort;
 };

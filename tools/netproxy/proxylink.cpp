@@ -19,7 +19,8 @@ void sendAtOnce(int fd) {
 
 }  // namespace
 
-ProxyLink::ProxyLink(int clientFd) : m_client(clientFd) {
+ProxyLink::ProxyLink(int clientFd, quint16 clientPort)
+    : m_client(clientFd), m_clientPort(clientPort) {
     sendAtOnce(m_client);
 }
 

@@ -13,7 +13,8 @@ struct pollfd;
 // (made when the proxy is not holding), and the stream each way.
 class ProxyLink {
 public:
-    explicit ProxyLink(int clientFd);
+    // `clientPort`: the client's own port, by which its counts are told apart.
+    ProxyLink(int clientFd, quint16 clientPort);
     ~ProxyLink();
     ProxyLink(const ProxyLink&) = delete;
     ProxyLink& operator=(const ProxyLink&) = delete;
@@ -29,6 +30,7 @@ public:
               ProxyCounts& counts);
     // Writes what is due. False when the link is over (both sides ended, a peer gone).
     bool flush(DelayedStream::Clock::time_point now);
+    quint16 clientPort() const { return m_clientPort; }
     // The earliest moment a piece is due.
     std::optional<DelayedStream::Clock::time_point> nextDue() const;
 
@@ -38,6 +40,7 @@ private:
                   bool fromClient, ProxyCounts& counts);
 
     int m_client = -1;
+    quint16 m_clientPort = 0;
     int m_target = -1;
     bool m_connecting = false;
     DelayedStream m_toTarget;

@@ -2,6 +2,7 @@
 // killed at random moments, then a check of everything they left behind.
 
 #include "data/database.h"
+#include "offline/salejournal.h"
 #include "servercontrol.h"
 #include "stresschecks.h"
 #include "stresscoordinator.h"
@@ -70,11 +71,13 @@ int coordinate(StressOptions options) {
         say(QStringLiteral("RESULT FAIL: the database cannot be read back: ") + error);
         return 1;
     }
-    QStringList logs;
+    QStringList logs, journals;
     for (int i = 0; i < options.tills; ++i) {
         logs << QDir(coordinator.tillFolder(i)).filePath(QStringLiteral("till.log"));
+        journals << QDir(coordinator.tillFolder(i)).filePath(SaleJournal::kFileName);
     }
-    StressChecks checks(*db, logs);
+    StressChecks checks(*db, logs, journals);
+    checks.expectFoundBookings(coordinator.gapKillsDone());
     checks.runAll();
     for (const QString& line : checks.lines()) {
         say(line);
@@ -88,13 +91,17 @@ int coordinate(StressOptions options) {
         say(QStringLiteral("kept: %1").arg(options.database));
     }
     const bool passed = ran && checks.passed();
-    say(QStringLiteral("RESULT %1: %2 tills x %3 sales on %4 in %5 s, %6 kills, %7; %8")
+    say(QStringLiteral(
+            "RESULT %1: %2 tills x %3 sales on %4 in %5 s, %6 kills (%7 from outside, %8 "
+            "between a booking's commit and its mark), %9; %10")
             .arg(passed ? QStringLiteral("ok") : QStringLiteral("FAIL"))
             .arg(options.tills)
             .arg(options.sales)
             .arg(options.engineName())
             .arg(seconds, 0, 'f', 1)
+            .arg(coordinator.killsDone() + coordinator.gapKillsDone())
             .arg(coordinator.killsDone())
+            .arg(coordinator.gapKillsDone())
             .arg(outagesNamed(options, coordinator.outagesDone()))
             .arg(checks.summary()));
     return passed ? 0 : 1;

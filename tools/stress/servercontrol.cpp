@@ -4,11 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 
 #include <unistd.h>
 
 namespace {
 
+constexpr int kStartTries = 10;
 // pg_ctl waits this long for the server to stop or to take connections (crash recovery after
 // an immediate stop included).
 const QString kWaitSeconds = QStringLiteral("120");
@@ -70,11 +72,22 @@ bool ServerControl::stop(Stop mode, QString* error) const {
         error);
 }
 
+// The test servers' ports lie in the range the system hands out to client sockets: a client's
+// connection elsewhere may hold the port for a while, and the server cannot listen until it is
+// let go ("could not bind ... Address already in use"). It is tried again for a few seconds.
 bool ServerControl::start(QString* error) const {
-    return runPgCtl({QStringLiteral("start"), QStringLiteral("-D"), m_dataDirectory,
-                     QStringLiteral("-l"), m_log, QStringLiteral("-o"), m_options,
-                     QStringLiteral("-w"), QStringLiteral("-t"), kWaitSeconds},
-                    error);
+    for (int attempt = 1;; ++attempt) {
+        if (runPgCtl({QStringLiteral("start"), QStringLiteral("-D"), m_dataDirectory,
+                      QStringLiteral("-l"), m_log, QStringLiteral("-o"), m_options,
+                      QStringLiteral("-w"), QStringLiteral("-t"), kWaitSeconds},
+                     error)) {
+            return true;
+        }
+        if (attempt == kStartTries) {
+            return false;
+        }
+        QThread::sleep(1);
+    }
 }
 
 bool ServerControl::runPgCtl(const QStringList& arguments, QString* error) const {

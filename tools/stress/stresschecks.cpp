@@ -1,9 +1,13 @@
 #include "stresschecks.h"
 
 #include "data/database.h"
+#include "offline/salejournal.h"
 #include "stressshop.h"
+#include "tillevents.h"
 #include "tilllog.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
@@ -14,6 +18,8 @@
 namespace {
 
 constexpr double kCent = 0.005;
+const QString kApprovedByNumber =
+    QStringLiteral("select count(*) from 销售主 where 单号=? and 审核标志='1'");
 
 bool same(double a, double b) {
     return std::fabs(a - b) < kCent;
@@ -21,11 +27,12 @@ bool same(double a, double b) {
 
 }  // namespace
 
-StressChecks::StressChecks(Database& db, QStringList tillLogs)
-    : m_db(db), m_logs(std::move(tillLogs)) {}
+StressChecks::StressChecks(Database& db, QStringList tillLogs, QStringList journals)
+    : m_db(db), m_logs(std::move(tillLogs)), m_journals(std::move(journals)) {}
 
 void StressChecks::runAll() {
     checkSales();
+    checkExactlyOnce();
     checkWholeDocuments();
     checkDuplicates();
     checkStock();
@@ -57,97 +64,153 @@ double StressChecks::number(const QString& sql, const QVariantList& params) {
     return value ? value->toDouble() : 0.0;
 }
 
-void StressChecks::checkSales() {
-    int begun = 0, completed = 0, refused = 0, failed = 0, retried = 0;
-    int unknownSaves = 0, lostCompletions = 0;
-    int mostStatements = 0;
-    qint64 mostLead = 0;
-    QStringList completedNumbers, refusedNumbers, failures;
-    QHash<QString, QString> savedNumber;  // log:sale -> number
+void StressChecks::readLogs() {
     for (const QString& log : m_logs) {
         for (const TillLog::Entry& entry : TillLog::read(log)) {
             const QString key = log + QLatin1Char(':') + QString::number(entry.sale);
             switch (entry.kind.unicode()) {
                 case 'B':
-                    ++begun;
-                    break;
-                case 'S':
-                    savedNumber.insert(key, entry.fields.value(0));
-                    mostStatements = std::max(mostStatements, entry.fields.value(1).toInt());
-                    mostLead = std::max(mostLead, entry.fields.value(2).toLongLong());
+                    ++m_sales.begun;
+                    m_sales.mostLead =
+                        std::max(m_sales.mostLead, entry.fields.value(3).toLongLong());
+                    m_beganNumber.insert(key, entry.fields.value(0));
+                    if (!entry.fields.value(2).isEmpty()) {
+                        m_cardNumbers.insert(entry.fields.value(0));
+                    }
                     break;
                 case 'D':
-                    ++completed;
-                    completedNumbers << entry.fields.value(0);
+                    ++m_sales.completed;
+                    m_completed.append({entry.fields.value(0), entry.fields.value(1)});
                     break;
                 case 'R':
-                    ++refused;
-                    refusedNumbers << savedNumber.value(key);
+                    ++m_sales.refused;
+                    m_refusedNumbers << m_beganNumber.value(key);
                     break;
                 case 'F':
-                    ++failed;
-                    if (failures.size() < 3) {
-                        failures << entry.fields.join(QLatin1Char(' ')).left(160);
+                    ++m_sales.failed;
+                    if (m_sales.failures.size() < 3) {
+                        m_sales.failures << entry.fields.join(QLatin1Char(' ')).left(160);
                     }
                     break;
                 case 'Y':
-                    ++retried;
-                    break;
-                case 'U':
-                    // A save's lost commit leaves the sale aside; a completion's is looked up.
-                    (entry.fields.value(0) == QLatin1String("save") ? unknownSaves
-                                                                    : lostCompletions) += 1;
+                    ++m_sales.retried;
                     break;
                 default:
                     break;
             }
         }
     }
-    const int cut = begun - completed - refused - failed - unknownSaves;
-    int notApproved = 0;
-    for (const QString& doc : completedNumbers) {
-        notApproved +=
-            number(QStringLiteral("select count(*) from 销售主 where 单号=? and 审核标志='1'"),
-                   {doc}) == 1
-                ? 0
-                : 1;
+}
+
+void StressChecks::checkSales() {
+    readLogs();
+    const SaleCounts& c = m_sales;
+    int refusedBooked = 0;
+    for (const QString& refusedNumber : m_refusedNumbers) {
+        refusedBooked += number(kApprovedByNumber, {refusedNumber}) == 0 ? 0 : 1;
     }
-    int notOpen = 0;
-    for (const QString& doc : refusedNumbers) {
-        notOpen +=
-            number(QStringLiteral("select count(*) from 销售主 where 单号=? and 审核标志='1'"),
-                   {doc}) == 0
-                ? 0
-                : 1;
-    }
-    report(failed == 0 && notApproved == 0 && notOpen == 0,
-           QStringLiteral("sales: %1 begun, %2 completed, %3 refused cleanly (card balance), %4 "
-                          "cut short by a kill, %5 failed, %6 left after a save's commit was "
-                          "lost; %7 steps tried again, %8 completions looked up after their "
-                          "commit was lost; %9 completed sales not approved, %10 refused sales "
-                          "approved")
-                   .arg(begun)
-                   .arg(completed)
-                   .arg(refused)
-                   .arg(cut)
-                   .arg(failed)
-                   .arg(unknownSaves)
-                   .arg(retried)
-                   .arg(lostCompletions)
-                   .arg(notApproved)
-                   .arg(notOpen) +
-               (failures.isEmpty() ? QString()
-                                   : QStringLiteral(" (") + failures.join(QStringLiteral("; ")) +
-                                         QLatin1Char(')')));
-    report(mostLead <= 1 && mostStatements <= 40,
-           QStringLiteral("numbering: at most %1 statements in one save, numbers at most %2 s "
-                          "ahead of the clock")
-               .arg(mostStatements)
-               .arg(mostLead));
+    report(
+        c.failed == 0 && refusedBooked == 0,
+        QStringLiteral("sales: %1 begun, %2 completed, %3 refused cleanly (card balance), %4 "
+                       "cut short by a kill, %5 failed; %6 steps tried again; %7 refused "
+                       "sales booked")
+                .arg(c.begun)
+                .arg(c.completed)
+                .arg(c.refused)
+                .arg(c.begun - c.completed - c.refused - c.failed)
+                .arg(c.failed)
+                .arg(c.retried)
+                .arg(refusedBooked) +
+            (c.failures.isEmpty() ? QString()
+                                  : QStringLiteral(" (") + c.failures.join(QStringLiteral("; ")) +
+                                        QLatin1Char(')')));
+    report(c.mostLead <= 1,
+           QStringLiteral("numbering: numbers at most %1 s ahead of the clock").arg(c.mostLead));
     m_summary = QStringLiteral("%1 completed, %2 refused, %3 failed")
-                    .arg(completed)
-                    .arg(refused)
-                    .arg(failed);
+                    .arg(c.completed)
+                    .arg(c.refused)
+                    .arg(c.failed);
+}
+
+// Every sale a till completed, and every sale of its journal, is on the server exactly once,
+// by its number and by its receipt code (what identifies a journal entry there); the journals
+// hold nothing unbooked; and the server holds no sale that no till sold.
+void StressChecks::checkExactlyOnce() {
+    QHash<QString, int> byNumber, byReceipt;
+    for (const QVariantList& row : rows(
+             QStringLiteral("select 单号,count(*) from 销售主 where 审核标志='1' group by 单号"))) {
+        byNumber.insert(row[0].toString(), row[1].toInt());
+    }
+    for (const QVariantList& row :
+         rows(QStringLiteral("select 编码,count(*) from 现金明细表 group by 编码"))) {
+        byReceipt.insert(row[0].toString(), row[1].toInt());
+    }
+    QSet<QString> journalNumbers;
+    int journaled = 0, unbooked = 0, unreadable = 0, lost = 0, doubled = 0, foundBooked = 0;
+    const auto tally = [&](const QString& number, const QString& receipt) {
+        const int times = std::max(byNumber.value(number), byReceipt.value(receipt));
+        const bool once = byNumber.value(number) == 1 && byReceipt.value(receipt) == 1;
+        lost += times == 0 ? 1 : 0;
+        doubled += times > 1 || (times == 1 && !once) ? 1 : 0;
+    };
+    for (const QString& file : m_journals) {
+        QString error;
+        const std::unique_ptr<SaleJournal> journal = SaleJournal::open(file, &error);
+        if (!journal) {
+            report(false, QStringLiteral("journal %1 cannot be read: %2").arg(file, error));
+            continue;
+        }
+        foundBooked += TillEvents::linesHolding(
+            QFileInfo(file).dir().filePath(TillEvents::kFileName), TillEvents::kFoundBooked);
+        const QList<JournalEntry> booked = journal->entries(JournalEntry::State::Booked);
+        unreadable += journal->count(JournalEntry::State::Booked) - int(booked.size());
+        for (const SaleJournal::Listed& waiting : journal->unbooked()) {
+            ++unbooked;
+            journalNumbers.insert(waiting.number);
+        }
+        for (const JournalEntry& entry : booked) {
+            ++journaled;
+            journalNumbers.insert(entry.sale.header.number);
+            tally(entry.sale.header.number, entry.sale.codes.receipt);
+        }
+    }
+    int completedUnjournaled = 0;
+    for (const auto& [number, receipt] : m_completed) {
+        const bool card = m_cardNumbers.contains(number);
+        completedUnjournaled += !card && !journalNumbers.contains(number) ? 1 : 0;
+        if (card) {
+            tally(number, receipt);
+        }
+    }
+    int unknown = 0, cardsBooked = 0;
+    for (auto it = byNumber.cbegin(); it != byNumber.cend(); ++it) {
+        cardsBooked += m_cardNumbers.contains(it.key()) ? 1 : 0;
+        unknown += journalNumbers.contains(it.key()) || m_cardNumbers.contains(it.key()) ? 0 : 1;
+    }
+    const int open = int(number(QStringLiteral("select count(*) from 销售主 where 审核标志<>'1'")));
+    report(
+        lost == 0 && doubled == 0 && unbooked == 0 && unreadable == 0 &&
+            completedUnjournaled == 0 && unknown == 0 && open == 0 && foundBooked >= m_expectFound,
+        QStringLiteral(
+            "exactly once: %1 journal entries and %2 card sales on the server; %3 "
+            "lost, %4 doubled, %5 left waiting or set aside, %6 journal rows "
+            "unreadable, %7 completed cash sales not in a journal, %8 sales no till "
+            "sold, %9 open documents; %10 bookings found on the server already "
+            "(committed before a kill or a lost answer, marked in the journal after; at least %11 "
+            "expected)")
+            .arg(journaled)
+            .arg(cardsBooked)
+            .arg(lost)
+            .arg(doubled)
+            .arg(unbooked)
+            .arg(unreadable)
+            .arg(completedUnjournaled)
+            .arg(unknown)
+            .arg(open)
+            .arg(foundBooked)
+            .arg(m_expectFound));
+    m_summary +=
+        QStringLiteral(", %1 lost, %2 doubled, %3 waiting").arg(lost).arg(doubled).arg(unbooked);
 }
 
 void StressChecks::checkWholeDocuments() {

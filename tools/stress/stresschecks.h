@@ -2,8 +2,13 @@
 
 #include "stressoptions.h"
 
+#include <QHash>
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <utility>
 
 class Database;
 
@@ -12,8 +17,12 @@ class Database;
 // exact, no half-written sale. Each check prints one line; passed() says whether all held.
 class StressChecks {
 public:
-    StressChecks(Database& db, QStringList tillLogs);
+    // The tills' logs and their journals (journal.db in each till's folder).
+    StressChecks(Database& db, QStringList tillLogs, QStringList journals);
 
+    // Each till that killed itself between a booking's commit and its mark left a sale its next
+    // start must find on the server: at least this many bookings are found so.
+    void expectFoundBookings(int atLeast) { m_expectFound = atLeast; }
     void runAll();
     bool passed() const { return m_failures == 0; }
     const QStringList& lines() const { return m_lines; }
@@ -21,7 +30,19 @@ public:
     QString summary() const { return m_summary; }
 
 private:
+    struct SaleCounts {
+        int begun = 0;
+        int completed = 0;
+        int refused = 0;
+        int failed = 0;
+        int retried = 0;
+        qint64 mostLead = 0;
+        QStringList failures;
+    };
+
+    void readLogs();
     void checkSales();
+    void checkExactlyOnce();
     void checkWholeDocuments();
     void checkDuplicates();
     void checkStock();
@@ -34,7 +55,14 @@ private:
 
     Database& m_db;
     QStringList m_logs;
+    QStringList m_journals;
+    SaleCounts m_sales;
+    QHash<QString, QString> m_beganNumber;           // log:sale -> number
+    QSet<QString> m_cardNumbers;                     // sales begun with a card payment
+    QList<std::pair<QString, QString>> m_completed;  // number, receipt code
+    QStringList m_refusedNumbers;
     QStringList m_lines;
     QString m_summary;
     int m_failures = 0;
+    int m_expectFound = 0;
 };

@@ -7,6 +7,7 @@
 #include "servercontrol.h"
 #include "serverstop.h"
 #include "tilllog.h"
+#include "tillrun.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -180,10 +181,49 @@ void StressCoordinator::killOne() {
     start(index, false);
 }
 
+void StressCoordinator::askGapKill() {
+    QList<int> running;
+    for (int i = 0; i < m_tills.size(); ++i) {
+        if (m_tills[i]->state() == QProcess::Running && !m_gapKillAsked.value(i)) {
+            running << i;
+        }
+    }
+    if (running.isEmpty()) {
+        return;
+    }
+    const int index = running[int(m_random.bounded(running.size()))];
+    m_gapKillAsked.resize(m_tills.size());
+    m_gapKillAsked[index] = true;
+    QFile(QDir(tillFolder(index)).filePath(TillRun::kDieAtGap)).open(QIODevice::WriteOnly);
+}
+
+bool StressCoordinator::restartGapKilled() {
+    bool restarted = false;
+    for (int i = 0; i < m_gapKillAsked.size(); ++i) {
+        if (!m_gapKillAsked[i] || m_tills[i]->state() != QProcess::NotRunning) {
+            continue;
+        }
+        m_gapKillAsked[i] = false;
+        // A till that ended its sales before it reached a gap ended well and stays ended; one
+        // killed from outside meanwhile was started again at once.
+        if (!QFile::remove(QDir(tillFolder(i)).filePath(TillRun::kDieAtGap))) {
+            ++m_gapKillsDone;
+            start(i, false);
+            restarted = true;
+        }
+    }
+    return restarted;
+}
+
 bool StressCoordinator::driveSales(const Progress& progress, QString* error) {
+    restartGapKilled();
     while (!m_killMarks.isEmpty() && progress.sales >= m_killMarks.first()) {
         m_killMarks.removeFirst();
-        killOne();
+        if (m_killMarksPassed++ % 2 == 0) {
+            killOne();
+        } else {
+            askGapKill();
+        }
     }
     return !m_outages || m_outages->step(progress.sales, error);
 }
@@ -216,6 +256,11 @@ bool StressCoordinator::waitForTills(const Between& between, QString* error) {
     sinceProgress.start();
     int lastSteps = -1;
     for (;;) {
+        const Progress now = progress();
+        // First, so that a till it starts again counts as running below.
+        if (!between(now, error)) {
+            return false;
+        }
         bool allDone = true;
         for (const auto& till : m_tills) {
             if (till->state() != QProcess::NotRunning && !till->waitForFinished(5)) {
@@ -225,13 +270,9 @@ bool StressCoordinator::waitForTills(const Between& between, QString* error) {
         if (allDone) {
             return true;
         }
-        const Progress now = progress();
         if (now.steps != lastSteps) {
             lastSteps = now.steps;
             sinceProgress.restart();
-        }
-        if (!between(now, error)) {
-            return false;
         }
         if (sinceProgress.elapsed() > kStallMs) {
             *error = QStringLiteral("no till made progress for %1 s; still running: %2")
@@ -263,10 +304,13 @@ bool StressCoordinator::run(QString* error) {
     if (!prepareOutages(error) || !startAll(false, error)) {
         return false;
     }
-    const bool sold =
-        waitForTills([this](const Progress& progress,
-                            QString* failure) { return driveSales(progress, failure); },
-                     error);
+    bool sold = true;
+    // A till that killed itself as the last one ended is started again to end its sales.
+    do {
+        sold = waitForTills([this](const Progress& progress,
+                                   QString* failure) { return driveSales(progress, failure); },
+                            error);
+    } while (sold && restartGapKilled());
     // The server comes back before anything else, whatever happened.
     QString restoring;
     if (m_outages && !m_outages->finish(&restoring)) {

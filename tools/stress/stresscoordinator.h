@@ -30,7 +30,10 @@ public:
 
     // False when a till could not be started or did not finish, or an outage failed.
     bool run(QString* error);
+    // Kills from outside at random moments, and kills of a till by itself between a booking's
+    // commit on the server and its mark in the journal (every other kill mark asks for one).
     int killsDone() const { return m_killsDone; }
+    int gapKillsDone() const { return m_gapKillsDone; }
     int outagesDone() const;
     QString tillFolder(int index) const;
     // The lines the tills wrote to their error output, the most frequent first, with counts;
@@ -49,6 +52,10 @@ private:
     bool startAll(bool drain, QString* error);
     Progress progress() const;
     void killOne();
+    // Asks a random running till to kill itself at its next booking's gap.
+    void askGapKill();
+    // Starts again a till that killed itself as asked; whether there was one.
+    bool restartGapKilled();
     bool driveSales(const Progress& progress, QString* error);
     // Waits until no till runs, calling `between` in between; false when no till made progress
     // for the bound or `between` failed.
@@ -65,6 +72,9 @@ private:
     QProcessEnvironment m_tillEnvironment;
     QList<int> m_killMarks;
     int m_killsDone = 0;
+    int m_gapKillsDone = 0;
+    int m_killMarksPassed = 0;
+    QList<bool> m_gapKillAsked;
     QRandomGenerator m_random;
     // Declared before the outages, which hold its packets: it goes after them.
     std::unique_ptr<NetProxy> m_proxy;

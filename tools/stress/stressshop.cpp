@@ -10,7 +10,18 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <mutex>
+
 namespace {
+
+// The schema reaches libpq through PGOPTIONS, which every connection reads from the environment.
+// A till opens connections on two threads (its own and the booking worker's), and setting the
+// environment while another thread connects can hide the variable from it (a connection then
+// finds no table): it is set once, before the first connection, and left alone after.
+void useSchemaOnce(const QString& schema) {
+    static std::once_flag set;
+    std::call_once(set, [&schema] { PgServer::useSchema(schema); });
+}
 
 StressShop::Product makeProduct(int index) {
     StressShop::Product product;
@@ -159,7 +170,7 @@ std::unique_ptr<Database> StressShop::open(const StressOptions& options, QString
         *error = QStringLiteral("FRONTDESK_PG_HOST is not set");
         return nullptr;
     }
-    PgServer::useSchema(options.database);
+    useSchemaOnce(options.database);
     auto db = server->open(error);
     if (db) {
         // As the data module sets up the till's connection.
@@ -176,8 +187,10 @@ void StressShop::drop(const StressOptions& options) {
     auto db = open(options, &error);
     if (db) {
         try {
-            db->execScript(
-                QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE;\n").arg(options.database));
+            // Without the server's notice of every table the schema took with it.
+            db->execScript(QStringLiteral("SET client_min_messages TO warning;\n"
+                                          "DROP SCHEMA IF EXISTS %1 CASCADE;\n")
+                               .arg(options.database));
         } catch (const DbError&) {
         }
     }
