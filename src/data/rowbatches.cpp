@@ -17,6 +17,23 @@ QList<int> sizes(int count) {
     return result;
 }
 
+QList<QVariantList> keyBatches(const QStringList& keys) {
+    QList<QVariantList> batches;
+    for (qsizetype next = 0; next < keys.size(); next += kMaxKeys) {
+        const qsizetype count = qMin<qsizetype>(kMaxKeys, keys.size() - next);
+        QVariantList batch(keys.begin() + next, keys.begin() + next + count);
+        qsizetype padded = 1;
+        while (padded < count) {
+            padded *= 2;
+        }
+        while (batch.size() < padded) {
+            batch.append(batch.last());
+        }
+        batches.append(batch);
+    }
+    return batches;
+}
+
 QString placeholders(int count, const QString& one) {
     QStringList parts;
     parts.reserve(count);

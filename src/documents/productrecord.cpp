@@ -37,12 +37,10 @@ std::optional<ProductRecord> ProductRecord::find(Database& db, const QString& co
 
 QHash<QString, ProductRecord> ProductRecord::findAll(Database& db, const QStringList& codes) {
     QHash<QString, ProductRecord> records;
-    qsizetype next = 0;
-    for (const int size : rowbatches::sizes(int(codes.size()))) {
-        const QVariantList batch(codes.begin() + next, codes.begin() + next + size);
-        next += size;
-        const QString sql = QStringLiteral("select 编码,%1 from 商品 where 编码 in (%2)")
-                                .arg(columns(QString()), rowbatches::placeholders(size));
+    for (const QVariantList& batch : rowbatches::keyBatches(codes)) {
+        const QString sql =
+            QStringLiteral("select 编码,%1 from 商品 where 编码 in (%2)")
+                .arg(columns(QString()), rowbatches::placeholders(int(batch.size())));
         for (const QVariantList& row : db.rows(sql, batch)) {
             records.insert(row.value(0).toString(), fromRow(row, 1));
         }

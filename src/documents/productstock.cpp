@@ -29,11 +29,9 @@ QHash<QString, ProductStock> ProductStock::read(Database& db, const QStringList&
     constexpr int kWarehouse = 8;  // after 编码 and the seven product columns
     constexpr int kStock = kWarehouse + 2;
     QHash<QString, ProductStock> result;
-    qsizetype next = 0;
-    for (const int size : rowbatches::sizes(int(codes.size()))) {
-        const QVariantList batch(codes.begin() + next, codes.begin() + next + size);
-        next += size;
-        for (const QVariantList& row : db.rows(selectOf(size, warehouseTable), batch)) {
+    for (const QVariantList& batch : rowbatches::keyBatches(codes)) {
+        for (const QVariantList& row :
+             db.rows(selectOf(int(batch.size()), warehouseTable), batch)) {
             const QString code = row.value(0).toString();
             auto found = result.find(code);
             if (found == result.end()) {
