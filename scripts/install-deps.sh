@@ -10,7 +10,7 @@ packages=(
     unixodbc unixodbc-dev odbc-postgresql libpq-dev libssl-dev
     googletest libgtest-dev
     postgresql postgresql-client
-    qt6-qpa-plugins qt6-translations-l10n poppler-utils sqlite3 fonts-wqy-microhei xvfb xauth xdotool
+    qt6-qpa-plugins qt6-translations-l10n poppler-utils zbar-tools sqlite3 fonts-wqy-microhei xvfb xauth xdotool
 )
 
 missing=()

@@ -160,6 +160,10 @@ QString PostgresDialect::claimLock() const {
     return QStringLiteral("SELECT pg_advisory_xact_lock(7305401)");
 }
 
+QString PostgresDialect::rowLock() const {
+    return QStringLiteral(" for update");
+}
+
 QString PostgresDialect::stationLock() const {
     // Released when the session ends: a till that is gone leaves its number free.
     return QStringLiteral("SELECT pg_try_advisory_lock(7305402, ?)");

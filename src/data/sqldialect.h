@@ -94,6 +94,9 @@ public:
     // A statement that holds every other till's claim of a stamped code until this transaction
     // ends; empty where the transaction holds the write lock already.
     virtual QString claimLock() const = 0;
+    // Appended to a select of one row: holds that row against every other transaction's change
+    // and lock until this one ends; empty where the transaction holds the write lock already.
+    virtual QString rowLock() const = 0;
     // Takes the lock of a till's station number for this session: a select of one true/false
     // value, bound to the number; empty where tills need no station (one SQLite file).
     virtual QString stationLock() const = 0;

@@ -90,6 +90,10 @@ QString SqliteDialect::rollbackTransaction() const {
     return QStringLiteral("ROLLBACK");
 }
 
+QString SqliteDialect::rowLock() const {
+    return QString();
+}
+
 QString SqliteDialect::stationLock() const {
     return QString();
 }

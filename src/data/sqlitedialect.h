@@ -24,6 +24,7 @@ public:
     QString commitTransaction() const override;
     QString rollbackTransaction() const override;
     QString claimLock() const override;
+    QString rowLock() const override;
     QString stationLock() const override;
     QStringList connectionSetup() const override;
     QStringList sessionSetup(const QString& shortDateFormat) const override;

@@ -1,5 +1,6 @@
 #include "devices/receiptbytes.h"
 
+#include "devices/code128.h"
 #include "platform/gbk.h"
 
 namespace receiptbytes {
@@ -15,15 +16,34 @@ const QByteArray kFeed = QByteArrayLiteral("\x1B\x64\x04");
 // GS V 1: partial cut, the receipt hangs on for the cashier to tear.
 const QByteArray kCut = QByteArrayLiteral("\x1D\x56\x01");
 
-}  // namespace
-
-QByteArray encode(const QStringList& lines) {
-    QByteArray bytes = kReset + kChineseMode;
+QByteArray text(const QStringList& lines) {
+    QByteArray bytes;
     for (const QString& line : lines) {
         bytes += gbk::encode(line);
         bytes += '\n';
     }
-    return bytes + kFeed + kCut;
+    return bytes;
+}
+
+}  // namespace
+
+QByteArray encode(const QStringList& lines) {
+    return encode(lines, QString(), QStringList());
+}
+
+QByteArray encode(const QStringList& body, const QString& barcode, const QStringList& note) {
+    QByteArray bytes = kReset + kChineseMode + text(body);
+    if (!barcode.isEmpty()) {
+        bytes += code128::escPos(barcode, moduleDots(barcode), kBarcodeDots);
+    }
+    return bytes + text(note) + kFeed + kCut;
+}
+
+// The quiet zones may lie in the roll's unprinted margins (5 mm a side, 20 modules of 2 dots):
+// only the bars must fit the print.
+int moduleDots(const QString& text) {
+    const int bars = code128::modules(text) - 2 * code128::kQuietModules;
+    return bars * kModuleDots <= kPrintDots ? kModuleDots : 1;
 }
 
 }  // namespace receiptbytes

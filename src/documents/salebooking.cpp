@@ -3,8 +3,10 @@
 #include "data/database.h"
 #include "data/transactionguard.h"
 #include "documents/completedsale.h"
+#include "documents/receiptreturn.h"
 #include "documents/saledocumenterror.h"
 #include "platform/coreerror.h"
+#include "salemodel/returnremark.h"
 #include "salemodel/salerecord.h"
 
 SaleBooking::SaleBooking(Database& db, DocumentStation station)
@@ -19,6 +21,12 @@ SaleBooking::Booked SaleBooking::book(const SaleRecord& sale, const SettlementRe
     try {
         TransactionGuard guard(m_db);
         m_db.lockClaims();
+        // A return against a receipt is checked against the original and every return booked
+        // on it so far, with the original locked until this one has committed.
+        const QString original = returnremark::originalOf(sale.header.remark);
+        if (!original.isEmpty()) {
+            ReceiptReturn(m_db).check(sale, original, true);
+        }
         Booked booked;
         booked.saved =
             SaleDocumentWriter(m_db, m_station).SaveSaleDocument(sale, now, LinePolicy::AsSold);

@@ -21,8 +21,23 @@ void SettlementBooking::check(const SettlementRequest& request) {
     if (request.account.trimmed().isEmpty()) {
         throw SaleDocumentError(QStringLiteral("收款去向不能为空!请先设置->商场POS资料!"));
     }
+    if (request.due < 0) {
+        checkRefund(request);
+        return;
+    }
     if (num::subtract(request.paid, request.due) < 0) {
         throw SaleDocumentError(QStringLiteral("所收款不能小于应收金额!"));
+    }
+}
+
+// A refund is paid out in cash, the whole amount: a member card is never credited by one.
+void SettlementBooking::checkRefund(const SettlementRequest& request) {
+    if (request.cardPayment) {
+        throw SaleDocumentError(QStringLiteral("退款只付现金，不能退到会员卡。"));
+    }
+    if (num::subtract(request.paid, request.due) != 0) {
+        throw SaleDocumentError(QStringLiteral("应退 %1，退款金额必须与应退金额相同。")
+                                    .arg(num::general(-request.due)));
     }
 }
 
@@ -37,6 +52,7 @@ SettlementBooked SettlementBooking::book(const QString& settlementDocNo,
     const QString autoCode =
         code(codes.journal, QStringLiteral("ZDBM"), QStringLiteral("自动编码"));
     booked.payDestination = request.account;
+    booked.documentNo = settlementDocNo.trimmed();
     const double balanceAfter = raiseBalance(account, due);
     m_db.insert(journalRow(booked.receiptCode, autoCode, account, due, balanceAfter));
     if (request.cardPayment) {

@@ -27,8 +27,9 @@ class SettlementBooking {
 public:
     SettlementBooking(Database& db, QString shortDateFormat, QDateTime now);
 
-    // What every settlement must hold: an account, and a payment that covers the amount due.
-    // SaleDocumentError otherwise.
+    // What every settlement must hold: an account, and a payment that covers the amount due;
+    // a refund (an amount due below zero) is paid exactly, in cash. SaleDocumentError
+    // otherwise.
     static void check(const SettlementRequest& request);
     // `codes` gives the receipt's and the journal row's codes, or leaves them to be claimed.
     SettlementBooked book(const QString& settlementDocNo, const SettlementRequest& request,
@@ -37,6 +38,7 @@ public:
     QString documentPoints(const QString& settlementDocNo);
 
 private:
+    static void checkRefund(const SettlementRequest& request);
     double raiseBalance(const QString& account, double due);
     TableRow journalRow(const QString& receiptCode, const QString& autoCode, const QString& account,
                         double due, double balanceAfter);

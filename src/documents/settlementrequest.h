@@ -4,8 +4,10 @@
 
 // What the settlement dialog holds when the cashier confirms.
 struct SettlementRequest {
-    double due = 0;   // the amount due: the sale's grand total
-    double paid = 0;  // what the customer paid (the amount due for a card)
+    // The amount due: the sale's grand total; below zero for a refund, which is paid out.
+    double due = 0;
+    // What the customer paid (the amount due for a card); for a refund the amount due itself.
+    double paid = 0;
     // The amount paid as the cashier typed it: the payment note and the log show it so.
     QString paidText;
     QString account;           // receiving account (PayDestination)
@@ -18,4 +20,5 @@ struct SettlementBooked {
     QString receiptCode;     // ReceiptCode: the "SK" code of the journal row and the receipt
     QString payDestination;  // the account the cash went to
     QString points;          // points credited to the card ("" without a card payment)
+    QString documentNo;      // the number the sale is stored under: its receipt's barcode
 };

@@ -105,7 +105,7 @@ SettlementBooked OfflineTill::record(const SaleRecord& sale, const SettlementReq
     if (m_worker) {
         m_worker->wake();
     }
-    return {entry.sale.codes.receipt, request.account, QString()};
+    return {entry.sale.codes.receipt, request.account, QString(), entry.sale.header.number};
 }
 
 QList<JournalEntry> OfflineTill::waitingSales() {

@@ -11,6 +11,8 @@
 #include "sale/scalelabel.h"
 #include "salemodel/salelines.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 const QString kUnregistered = QStringLiteral("此商品条形码还未登记!");
@@ -25,7 +27,7 @@ CodeEntry::CodeEntry(SaleGridController& grid, ProductQueries& queries, SaleScre
 void CodeEntry::enter(const QString& boxText) {
     const QString text = boxText.trimmed();
     try {
-        if (!runCommand(text) && !scaleLabelEntered(text)) {
+        if (!runCommand(text) && !scaleLabelEntered(text) && !receiptEntered(text)) {
             AddScannedProduct(text);
         }
     } catch (const DbError& e) {
@@ -84,6 +86,19 @@ bool CodeEntry::runCommand(const QString& text) {
             m_actions.focusQuantityBox();
             break;
     }
+    return true;
+}
+
+// In return mode a document number, as its receipt's barcode gives it, is no product: it brings
+// that sale's lines to be returned.
+bool CodeEntry::receiptEntered(const QString& text) {
+    static const QRegularExpression documentNumber(QStringLiteral("^POS[0-9]{14,}$"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+    if (!m_grid.returnMode() || !documentNumber.match(text).hasMatch()) {
+        return false;
+    }
+    m_actions.returnAgainstReceipt(text.toUpper());
+    doneWithBox();
     return true;
 }
 

@@ -10,10 +10,11 @@ struct LineProduct;
 class SaleGridController;
 class SaleScreenActions;
 
-// The code box: Enter runs a typed command, enters a weighing-scale label or enters a product
-// by its barcode. A barcode on a line already on the sale (same code, same unit, not a bulk
-// line) adds to that line; any other, and every label, is entered on the current line with
-// the product the barcode found (SaleGridController::enterScannedLine).
+// The code box: Enter runs a typed command, enters a weighing-scale label, in return mode takes a
+// document number for a return against its receipt, or enters a product by its barcode. A barcode
+// on a line already on the sale (same code, same unit, not a bulk line) adds to that line; any
+// other, and every label, is entered on the current line with the product the barcode found
+// (SaleGridController::enterScannedLine).
 class CodeEntry {
 public:
     CodeEntry(SaleGridController& grid, ProductQueries& queries, SaleScreenActions& actions,
@@ -37,6 +38,7 @@ private:
     bool runCommand(const QString& text);
     // Weighing-scale labels are recognised here, before the barcode look-up.
     bool scaleLabelEntered(const QString& text);
+    bool receiptEntered(const QString& text);
     // The first line, not a bulk line, that holds the product in its base unit, or 0.
     int mergeTarget(const QString& code, const QString& baseUnit) const;
     bool mergeInto(int row);

@@ -9,6 +9,8 @@
 
 #include <QScopeGuard>
 
+#include <cmath>
+
 namespace {
 
 bool isUnitDigit(QChar ch) {
@@ -39,6 +41,18 @@ std::optional<double>& figureOf(SaleLine& line, int column) {
             return line.price;
         default:
             return line.amount;
+    }
+}
+
+// A return line's quantity typed anew stays a return: the cashier changes how much comes back,
+// and the cell takes no sign. Emptied, the line keeps its quantity until a figure is typed.
+void setFigure(SaleLine& line, int column, const std::optional<double>& value) {
+    const bool returned =
+        column == SaleLines::Quantity && line.quantity && std::signbit(*line.quantity);
+    if (!returned) {
+        figureOf(line, column) = value;
+    } else if (value) {
+        line.quantity = -std::abs(*value);
     }
 }
 
@@ -374,7 +388,7 @@ void SaleGridController::editFigure(QChar ch) {
     m_lines.showTyping(m_row, m_col, m_typedFigure);
     const std::optional<double> value = num::parse(text);
     if (value || text.trimmed().isEmpty()) {
-        m_lines.change(m_row, [&](SaleLine& line) { figureOf(line, m_col) = value; });
+        m_lines.change(m_row, [&](SaleLine& line) { setFigure(line, m_col, value); });
         if (m_col != SaleLines::Amount) {
             totalFollowsLine(m_row);
         }

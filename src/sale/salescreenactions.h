@@ -47,4 +47,7 @@ public:
     virtual void display(const QString& value, const QString& mode) = 0;
     // Return mode changed (Label46 shows it).
     virtual void returnModeChanged(bool on) = 0;
+    // Return mode: a sale's document number, scanned from its receipt or typed, brings that
+    // sale's lines to be returned.
+    virtual void returnAgainstReceipt(const QString& number) = 0;
 };

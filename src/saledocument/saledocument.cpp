@@ -8,6 +8,7 @@
 #include "documents/opendocumentdeletion.h"
 #include "documents/opendocuments.h"
 #include "documents/productrecord.h"
+#include "documents/receiptreturn.h"
 #include "documents/salebooking.h"
 #include "documents/saledocumenterror.h"
 #include "documents/saledocumentwriter.h"
@@ -20,6 +21,7 @@
 #include "sale/salegridcontroller.h"
 #include "saledocument/inputline.h"
 #include "saledocument/saledocumentview.h"
+#include "salemodel/returnremark.h"
 #include "salemodel/salelines.h"
 #include "salemodel/salerecord.h"
 
@@ -36,6 +38,12 @@ const QString kSaveApprovedElsewhere = QStringLiteral("此单据已被其他收�
 const QString kCheckoutNotAboveZero = QStringLiteral("本单合计金额不大于零，不能收银!");
 const QString kCardNeedsServer =
     QStringLiteral("服务器现在无法连接，会员卡不能支付（卡上余额在服务器上）。请改用现金结算。");
+const QString kReturnNeedsServer =
+    QStringLiteral("服务器现在无法连接，不能按小票退货（原单在服务器上）。请等服务器恢复后再退。");
+const QString kOneReceiptEach =
+    QStringLiteral("本单已按小票 %1 退货，一张退货单只能退一张小票。请先收银或清屏。");
+const QString kReturnStatus =
+    QStringLiteral("按小票 %1 退货：不退的商品请删除，数量可改小，然后按 F8 退款");
 const QString kHoldNotAboveZero = QStringLiteral("本单合计金额不大于零，不能挂单!");
 const QString kDroppedLines = QStringLiteral("以下商品已停售或已删除，未能保存，也不收款：");
 const QString kDroppedLine = QStringLiteral("第%1行 %2 %3");
@@ -177,8 +185,12 @@ void SaleDocument::newDocument() {
     m_view.SetInputsEnabled(true);
     m_header.started = now;
     m_grid.clearEntryFlags();
-    // A loaded document's warehouse does not pass to the next sale.
+    // A loaded document's warehouse does not pass to the next sale, nor does a return's
+    // original.
     m_header.warehouseBox.clear();
+    if (!returnremark::originalOf(m_header.remark).isEmpty()) {
+        m_header.remark.clear();
+    }
     m_grid.setCellEditing(true);
     m_grid.ClearLines();
     m_header.received = 0;
@@ -194,14 +206,16 @@ void SaleDocument::newDocument() {
 
 // The checkout: the lines whose product is no longer on sale are left out, then the sale is
 // settled in the settlement dialog, whose confirmation stores and books it in one transaction
-// and starts the next document. A cancelled settlement leaves the sale stored as an open
-// document and the cashier back in entry mode on it.
+// and starts the next document; a total below zero is a refund, paid out there. A cancelled
+// settlement leaves the sale stored as an open document and the cashier back in entry mode on
+// it.
 void SaleDocument::checkout() {
     m_grid.RecalcLines();
-    if (!totalAboveZero(kCheckoutNotAboveZero) || !readyToSave() || !dropLinesOffSale()) {
+    if (!totalToSettle(kCheckoutNotAboveZero) || !readyToSave() || !dropLinesOffSale() ||
+        !returnWithinReceipt()) {
         return;
     }
-    if (m_grid.grandTotal() <= 0) {
+    if (m_grid.grandTotal() == 0) {
         // The lines left after dropping retired products are worth nothing: nothing to settle.
         logSale(QStringLiteral("refused"), kCheckoutNotAboveZero);
         m_messages.show(kCheckoutNotAboveZero);
@@ -346,6 +360,89 @@ bool SaleDocument::totalAboveZero(const QString& refusal) {
     return false;
 }
 
+// The checkout settles any total but 0: a total below zero is a refund. A total of 0 with
+// products on the screen is refused as before, and an empty sale gives a new document.
+bool SaleDocument::totalToSettle(const QString& refusal) {
+    return m_grid.grandTotal() < 0 || totalAboveZero(refusal);
+}
+
+// A return against a receipt gives back no more than the original sold less what earlier
+// returns took; the booking checks again with the original locked. The original is on the
+// server: without it the return is refused, as a card payment is.
+bool SaleDocument::returnWithinReceipt() {
+    const QString original = returnremark::originalOf(m_header.remark);
+    if (original.isEmpty()) {
+        return true;
+    }
+    if (m_offline && !m_offline->online()) {
+        m_messages.show(kReturnNeedsServer);
+        return false;
+    }
+    try {
+        ReceiptReturn(m_db).check(saleRecord(), original, false);
+        return true;
+    } catch (const SaleDocumentError& e) {
+        logSale(QStringLiteral("refused"), e.message());
+        m_messages.show(e.message());
+    } catch (const DbError& e) {
+        refuseReturnFor(e);
+    }
+    return false;
+}
+
+// A database that could not answer a return against a receipt: a server out of reach is said
+// so; any other refusal with the database's message.
+void SaleDocument::refuseReturnFor(const DbError& e) {
+    if (m_offline && serverUnreachable(e)) {
+        m_offline->serverAnswered(false, e.engineText());
+        m_messages.show(kReturnNeedsServer);
+        return;
+    }
+    m_messages.error(e.message());
+}
+
+// Return mode: the sale `typed` names comes back as return lines, after the lines already on
+// the screen, and the document names it as its original. One receipt a document: another one
+// is taken only once every line of the first has been taken off.
+void SaleDocument::returnAgainstReceipt(const QString& typed) {
+    if (m_entryMode != EntryMode::Entering) {
+        return;
+    }
+    const QString number = typed.trimmed().toUpper();
+    const QString current = returnremark::originalOf(m_header.remark);
+    if (!current.isEmpty() && hasProductLines()) {
+        m_messages.show(kOneReceiptEach.arg(current));
+        return;
+    }
+    if (m_offline && !m_offline->online()) {
+        m_messages.show(kReturnNeedsServer);
+        return;
+    }
+    QVector<SaleLine> lines;
+    try {
+        lines = ReceiptReturn(m_db).linesToReturn(number);
+    } catch (const SaleDocumentError& e) {
+        m_messages.show(e.message());
+        return;
+    } catch (const DbError& e) {
+        refuseReturnFor(e);
+        return;
+    }
+    QVector<SaleLine> kept;
+    for (const SaleLine& line : m_lines.all()) {
+        if (line.holdsProduct()) {
+            kept.append(line);
+        }
+    }
+    m_lines.setLines(kept + lines);
+    m_header.remark = returnremark::of(number);
+    m_grid.RecalcLines();
+    giveInputLine();
+    m_view.showHeader(m_header);
+    m_view.showStatus(kReturnStatus.arg(number));
+    logSale(QStringLiteral("return against ") + number);
+}
+
 // What the checkout and the hold check before saving; false when the member is missing.
 bool SaleDocument::readyToSave() {
     const MemberState& member = m_header.member;
@@ -452,19 +549,22 @@ void SaleDocument::settle() {
     m_view.showPayment(settled->paidText, num::general(settled->change));
 }
 
-// A sale the cashier has settled. On a server, a cash sale goes into the till's journal, whence
-// it is booked in the background, and a card payment is booked on the server at once (the
-// card's balance is there); otherwise the sale is stored and booked in one transaction.
+// A sale the cashier has settled. On a server, a cash sale (a refund too) goes into the till's
+// journal, whence it is booked in the background; a card payment and a return against a
+// receipt are booked on the server at once (the card's balance and the original sale are
+// there); otherwise the sale is stored and booked in one transaction.
 SaleDocument::BookedSale SaleDocument::bookSale(const SaleRecord& sale,
                                                 const SettlementRequest& request) {
     const QDateTime now = QDateTime::currentDateTime();
-    if (m_offline && !request.cardPayment) {
+    const bool againstReceipt = !returnremark::originalOf(sale.header.remark).isEmpty();
+    if (m_offline && !request.cardPayment && !againstReceipt) {
         const BookedSale booked{sale.header.number, m_offline->record(sale, request, now)};
         forgetLocalHold();
         return booked;
     }
+    const QString needsServer = againstReceipt ? kReturnNeedsServer : kCardNeedsServer;
     if (m_offline && !m_offline->online()) {
-        throw SaleDocumentError(kCardNeedsServer);
+        throw SaleDocumentError(needsServer);
     }
     SaleRecord booked = sale;
     if (m_offline) {
@@ -477,7 +577,7 @@ SaleDocument::BookedSale SaleDocument::bookSale(const SaleRecord& sale,
     } catch (const DbError& e) {
         if (m_offline && e.kind() == DbError::Kind::ConnectionLost) {
             m_offline->serverAnswered(false, e.engineText());
-            throw SaleDocumentError(kCardNeedsServer);
+            throw SaleDocumentError(needsServer);
         }
         throw;
     }

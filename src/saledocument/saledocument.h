@@ -16,6 +16,7 @@
 #include <optional>
 
 class Database;
+class DbError;
 class LocalHolds;
 class OfflineTill;
 class ProductCopy;
@@ -96,6 +97,13 @@ public:
     void last();          // TBO4BClick
     void reopen();        // TBO18CClick
     void voidDocument();  // TBO19CClick
+    // Return mode: the sale whose document number the cashier scanned from its receipt (or
+    // typed) comes back as return lines at its own prices and discounts, less what earlier
+    // returns took back; the cashier takes off what is not returned. Refused with a message
+    // (nothing changes) for a sale that is not completed, a return, one returned whole, a
+    // second receipt on the same document, and on a server till while the server is out of
+    // reach.
+    void returnAgainstReceipt(const QString& number);
     void ReloadOpenDocuments();
     // Leaving the sale screen: true when there is nothing to lose or the cashier agrees.
     bool mayLeave();
@@ -124,6 +132,9 @@ private:
     bool hasProductLines() const;
     void markLinesStored();
     bool totalAboveZero(const QString& refusal);
+    bool totalToSettle(const QString& refusal);
+    bool returnWithinReceipt();
+    void refuseReturnFor(const DbError& e);
     bool readyToSave();
     // With `unreachable`, a server out of reach is not reported but said there.
     std::optional<double> SaveSaleDocument(bool* unreachable = nullptr);

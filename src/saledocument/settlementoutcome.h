@@ -6,6 +6,7 @@
 struct SettlementOutcome {
     QString receiptCode;     // ReceiptCode: the "SK" code of the journal row and the receipt
     QString payDestination;  // the account the cash went to
+    QString documentNo;      // the number the sale is stored under, its receipt's barcode
     double paid = 0;         // what the customer paid
     QString paidText;        // the same as the cashier typed it
     double change = 0;       // the change given

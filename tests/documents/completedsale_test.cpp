@@ -73,6 +73,42 @@ TEST_P(CompletedSaleTest, CashSettlementBooksTheDueAmountNotThePaidOne) {
     EXPECT_EQ(approvalFlag(), "1");
 }
 
+// A refund is paid out whole and in cash: a member card is never credited by one, and an amount
+// paid out other than the refund is refused; either way nothing is booked.
+TEST_P(CompletedSaleTest, ARefundIsPaidOutWholeInCashOnly) {
+    SaleRecord sale = saved(-5.5, {{"P02", "个", "-1", "1.00", "5.50", "-5.50", "面包", ""}});
+    const struct {
+        const char* what;
+        double paid;
+        bool card;
+        QString refusal;  // empty: booked
+    } cases[] = {
+        {"onto the member card", -5.5, true, QStringLiteral("退款只付现金，不能退到会员卡。")},
+        {"less than the refund", -5, false,
+         QStringLiteral("应退 5.5，退款金额必须与应退金额相同。")},
+        {"nothing paid out", 0, false, QStringLiteral("应退 5.5，退款金额必须与应退金额相同。")},
+        {"the refund in cash", -5.5, false, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettlementRequest request = SaleBench::cash(sale);
+        request.paid = c.paid;
+        request.cardPayment = c.card;
+        request.cardNo = c.card ? QStringLiteral("8001") : QString();
+        QString refused;
+        try {
+            bench->complete(sale, request);
+        } catch (const SaleDocumentError& e) {
+            refused = e.message();
+        }
+        EXPECT_EQ(refused, c.refusal);
+        EXPECT_EQ(card(), (QStringList{"100", "10"}));
+        EXPECT_EQ(approvalFlag(), c.refusal.isEmpty() ? "1" : "0");
+        EXPECT_EQ(balance(), c.refusal.isEmpty() ? "994.5" : "1000");
+    }
+    EXPECT_EQ(journal().value(0).mid(4, 3), (QStringList{"0", "-5.5", "994.5"}));
+}
+
 TEST_P(CompletedSaleTest, ReceivableAndReceiptCarryTheScreensValues) {
     SaleRecord sale = bench->newSale();
     sale.total = 25;

@@ -77,6 +77,29 @@ TEST_P(JournalBookerTest, AJournaledSaleIsBookedAsTheTillWouldHaveBookedItThenAn
     EXPECT_EQ(summary(), (QStringList{"1", "1", "1", "1011", "1011", "1", "1", "48"}));
 }
 
+// A refund (two breads brought back without a receipt) goes the journal's road like any cash
+// sale: on the server the stock comes back in, the cash account and the journal's running
+// balance fall by the amount paid out, the receivable and the cash receipt are negative.
+TEST_P(JournalBookerTest, AJournaledRefundIsBookedWithItsAmountsNegative) {
+    JournalEntry entry = sold(32);
+    SaleBench::setLines(entry.sale, {{"P02", "个", "-2", "1.00", "5.50", "-11", "面包", ""}});
+    entry.sale.total = -11;
+    entry.request = SaleBench::cash(entry.sale);
+    record(entry);
+    EXPECT_EQ(replay().booked, 1);
+
+    EXPECT_EQ(journal->count(JournalEntry::State::Booked), 1);
+    EXPECT_EQ(bench->rows(QStringLiteral("select 借方发生,余额 from 现金明细表")),
+              (QList<QStringList>{{"-11", "989"}}));
+    EXPECT_EQ(bench->rows(QStringLiteral("select 应收款,已收款,欠款 from 销售应收款表")),
+              (QList<QStringList>{{"-11", "-11", "0"}}));
+    EXPECT_EQ(bench->rows(QStringLiteral("select 收款金额,收款方式 from 销售收款表")),
+              (QList<QStringList>{{"-11", "现金"}}));
+    EXPECT_EQ(bench->rows(QStringLiteral("select 数量,金额 from 库存3")),
+              (QList<QStringList>{{"2", "6"}}));
+    EXPECT_EQ(summary(), (QStringList{"1", "1", "1", "989", "989", "1", "1", "52"}));
+}
+
 TEST_P(JournalBookerTest, ASaleTheServerHasAlreadyIsNotBookedAgain) {
     const JournalEntry entry = sold(31);
     // The server committed, then the till went down before its journal said so.

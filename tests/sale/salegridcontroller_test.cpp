@@ -59,6 +59,33 @@ TEST_F(SaleGridControllerTest, TypingFollowsTheRulesOfEachColumn) {
     }
 }
 
+// A return line (a receipt's, or one scanned in return mode) keeps its sign whatever quantity
+// the cashier types over it: the cell takes digits only, and a return typed down to 1 must not
+// turn into a sale of 1.
+TEST_F(SaleGridControllerTest, AQuantityTypedOverAReturnLineStaysAReturn) {
+    const struct {
+        const char* typed;
+        const char* quantity;
+        const char* amount;
+    } cases[] = {
+        {"1", "-1", "-3.50"},
+        {"0.5", "-0.5", "-1.75"},
+        {"\b", "-2", "-7.00"},  // emptied: the line keeps its quantity
+        {"\b3", "-3", "-10.50"},
+    };
+    for (const auto& c : cases) {
+        auto rig = rigWithLine();
+        rig->setLine(1, {"P009", "瓶", "-2", "1.00", "3.50", "-7.00", "可乐", ""});
+        rig->grid.placeCursor(SaleLines::Quantity, 1);
+        for (const QChar ch : QString::fromUtf8(c.typed)) {
+            rig->grid.keyPress(ch);
+        }
+        rig->grid.placeCursor(SaleLines::Code, 2);
+        EXPECT_EQ(rig->cell(1, SaleLines::Quantity), QString::fromUtf8(c.quantity)) << c.typed;
+        EXPECT_EQ(rig->cell(1, SaleLines::Amount), QString::fromUtf8(c.amount)) << c.typed;
+    }
+}
+
 TEST_F(SaleGridControllerTest, NothingIsTypedOutsideEntryMode) {
     auto rig = rigWithLine();
     rig->grid.setEntryMode(false);

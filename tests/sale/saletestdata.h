@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <ostream>
 
@@ -75,6 +76,14 @@ public:
     void returnModeChanged(bool on) override {
         calls << (on ? QStringLiteral("returnMode:on") : QStringLiteral("returnMode:off"));
     }
+    void returnAgainstReceipt(const QString& number) override {
+        calls << QStringLiteral("returnAgainstReceipt:") + number;
+        if (receiptReturned) {
+            receiptReturned(number);
+        }
+    }
+    // Where a receipt scanned in return mode goes (the sale document, in its tests).
+    std::function<void(const QString&)> receiptReturned;
 
     QStringList calls;
     QString quantity = QStringLiteral("1");

@@ -46,8 +46,11 @@ public:
         }
         SettlementRequest request;
         request.due = inputs.due;
-        request.paid = SettlementAmounts::paid(*paid).value();
-        request.paidText = *paid;
+        // A refund pays out the amount due, as the dialog does.
+        request.paid = inputs.due < 0 ? inputs.due : SettlementAmounts::paid(*paid).value();
+        request.paidText = inputs.due < 0 ? num::general(inputs.due) : *paid;
+        request.cardPayment = payByCard;
+        request.cardNo = inputs.cardNo;
         request.account = inputs.account;
         try {
             const SettlementBooked booked = book(request);
@@ -55,7 +58,7 @@ public:
             outcome.receiptCode = booked.receiptCode;
             outcome.payDestination = booked.payDestination;
             outcome.paid = request.paid;
-            outcome.paidText = *paid;
+            outcome.paidText = request.paidText;
             outcome.change = SettlementAmounts::change(inputs.due, request.paid);
             return outcome;
         } catch (const CoreError& e) {
@@ -77,6 +80,7 @@ public:
     QStringList payment;
     QStringList status;
     std::optional<QString> paid;
+    bool payByCard = false;  // the member card pays (the card handed to the dialog)
     std::optional<QString> heldChoice;
     int recallDialogs = 0;
 };

@@ -18,8 +18,8 @@ TEST_P(SaleLogTest, EachSaleLeavesWhatBecameOfItInTheLog) {
         QStringList expected;  // the sale entries, each the start of one log line
     } cases[] = {
         {"held", {"6900001"}, [](SaleLogTest& t) { t.document->hold(); }, {"saved", "held"}},
-        {"a return alone refused",
-         {"/-", "6900001"},
+        {"a sale worth nothing refused",
+         {"6900001", "/-", "6900001"},
          [](SaleLogTest& t) { t.document->checkout(); },
          {"refused"}},
         {"settlement cancelled",

@@ -10,14 +10,14 @@
 namespace {
 
 bool sendToReceiptPrinter(const QString& firstFile, const QString& secondFile,
-                          const StationSettings& station, QString* error) {
+                          const StationSettings& station, const QString& barcode, QString* error) {
     const auto first = slipFileLines(firstFile);
     const auto second = slipFileLines(secondFile);
     if (!first || !second) {
         *error = QStringLiteral("cannot read %1").arg(first ? secondFile : firstFile);
         return false;
     }
-    return receiptprinter::send(station, receiptbytes::encode(*first + *second), error);
+    return receiptprinter::send(station, receiptbytes::encode(*first, barcode, *second), error);
 }
 
 // The log's line and the cashier's words for a receipt printer that did not take the bytes.
@@ -30,12 +30,12 @@ QString silentPrinter(const StationSettings& station, const QString& error) {
 }  // namespace
 
 bool PrintReceipt(const QString& firstFile, const QString& secondFile,
-                  const StationSettings& station, Messages& messages) {
+                  const StationSettings& station, Messages& messages, const QString& barcode) {
     if (!receiptprinter::isSet(station)) {
-        return PrintSlipFiles(firstFile, secondFile, station);
+        return PrintSlipFiles(firstFile, secondFile, station, barcode);
     }
     QString error;
-    if (!sendToReceiptPrinter(firstFile, secondFile, station, &error)) {
+    if (!sendToReceiptPrinter(firstFile, secondFile, station, barcode, &error)) {
         messages.error(silentPrinter(station, error) + QStringLiteral("，本单照常结账。"));
     }
     return true;

@@ -1,5 +1,7 @@
 #include "ui/documents/printslipfiles.h"
 
+#include "devices/code128.h"
+#include "devices/receiptbytes.h"
 #include "platform/gbk.h"
 #include "platform/stationsettings.h"
 
@@ -33,6 +35,10 @@ constexpr int kLineDots = 36;
 // narrowed to one column. 24 dots from ascent to descent stay clear of the 36-dot line pitch.
 constexpr int kColumnDots = 12;
 constexpr int kFontDots = 24;
+// A barcode takes the place of four lines: a gap and its bars in three, its text on the fourth.
+constexpr int kBarcodeLines = 4;
+constexpr int kBarcodeGapDots = 12;
+constexpr int kPrintDots = 32 * kColumnDots;
 
 // The print buffer is a word-wrapping box 481 pixels wide in a 12-pixel font of 6-pixel
 // columns: 80 columns.
@@ -102,14 +108,14 @@ bool choosePrinter(QPrinter& printer, const QString& setting) {
     return printer.outputFormat() == QPrinter::NativeFormat;
 }
 
-void fitPdfPage(QPrinter& printer, const QStringList& lines) {
+void fitPdfPage(QPrinter& printer, const QStringList& lines, int extraRows) {
     qreal widestDots = 0;
     for (const QString& line : lines) {
         widestDots = std::max<qreal>(widestDots, gbk::byteLength(line) * kColumnDots);
     }
     const double mmPerDot = kMmPerInch / kDotsPerInch;
     const double width = std::max(kRollWidthMm, widestDots * mmPerDot + 2 * kPdfMarginMm);
-    const qsizetype rows = std::max<qsizetype>(lines.size(), 1);
+    const qsizetype rows = std::max<qsizetype>(lines.size() + extraRows, 1);
     const double length = (kTopDots + kLineDots * rows) * mmPerDot + 2 * kPdfMarginMm;
     printer.setPageSize(QPageSize(QSizeF(width, std::max(length, width)), QPageSize::Millimeter,
                                   QStringLiteral("receipt"), QPageSize::ExactMatch));
@@ -149,7 +155,28 @@ void paintLine(QPainter& painter, int baseline, const QString& line, const Recei
     }
 }
 
-bool paint(QPrinter& printer, const QStringList& lines) {
+// The barcode in the place of the lines from `row`: its bars, centred on the print, below a small
+// gap, and the text centred on the last of those lines.
+void paintBarcode(QPainter& painter, int row, const QString& text, const ReceiptFonts& fonts,
+                  int ascent) {
+    const int module = receiptbytes::moduleDots(text);
+    const QVector<int> widths = code128::widths(text);
+    int x = (kPrintDots - (code128::modules(text) - 2 * code128::kQuietModules) * module) / 2;
+    const int top = kTopDots + kLineDots * row + kBarcodeGapDots;
+    for (qsizetype i = 0; i < widths.size(); ++i) {
+        if (i % 2 == 0) {
+            painter.fillRect(QRect(x, top, widths.at(i) * module, receiptbytes::kBarcodeDots),
+                             Qt::black);
+        }
+        x += widths.at(i) * module;
+    }
+    const QString centred = QString((32 - int(text.size())) / 2, u' ') + text;
+    paintLine(painter, kTopDots + kLineDots * (row + kBarcodeLines - 1) + ascent, centred, fonts);
+}
+
+// The body's lines, the barcode in the place of kBarcodeLines lines, then the note's lines.
+bool paint(QPrinter& printer, const QStringList& body, const QString& barcode,
+           const QStringList& note) {
     const ReceiptFonts fonts = receiptFonts(printer);
     QPainter painter;
     if (!painter.begin(&printer)) {
@@ -158,10 +185,37 @@ bool paint(QPrinter& printer, const QStringList& lines) {
     // A line's position is the top of its characters; Qt places text by its base line.
     painter.setFont(fonts.wide);
     const int ascent = painter.fontMetrics().ascent();
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        paintLine(painter, kTopDots + kLineDots * int(i) + ascent, lines.at(i), fonts);
+    int row = 0;
+    for (const QString& line : body) {
+        paintLine(painter, kTopDots + kLineDots * row++ + ascent, line, fonts);
+    }
+    if (!barcode.isEmpty()) {
+        paintBarcode(painter, row, barcode, fonts, ascent);
+        row += kBarcodeLines;
+    }
+    for (const QString& line : note) {
+        paintLine(painter, kTopDots + kLineDots * row++ + ascent, line, fonts);
     }
     return painter.end();
+}
+
+// The body's lines, the barcode of `barcode` (none when it cannot be one), the note's lines, as
+// one job `documentName` on the station's printer.
+bool printSlip(const QStringList& bodyLines, const QString& barcode, const QStringList& noteLines,
+               const StationSettings& station, const QString& documentName) {
+    const QStringList body = bufferLines(bodyLines);
+    const QStringList note = bufferLines(noteLines);
+    const QString bars = code128::symbols(barcode).isEmpty() ? QString() : barcode;
+    QPrinter printer(QPrinter::HighResolution);
+    if (!choosePrinter(printer, station.printer)) {
+        return false;
+    }
+    printer.setResolution(kDotsPerInch);
+    printer.setDocName(documentName);
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        fitPdfPage(printer, body + note, bars.isEmpty() ? 0 : kBarcodeLines);
+    }
+    return paint(printer, body, bars, note);
 }
 
 }  // namespace
@@ -185,26 +239,16 @@ std::optional<QStringList> slipFileLines(const QString& path) {
 }
 
 bool PrintSlipFiles(const QString& firstFile, const QString& secondFile,
-                    const StationSettings& station) {
+                    const StationSettings& station, const QString& barcode) {
     const auto first = slipFileLines(firstFile);
     const auto second = slipFileLines(secondFile);
     if (!first || !second) {
         return false;
     }
-    return PrintSlipLines(*first + *second, station, QStringLiteral("收银小票"));
+    return printSlip(*first, barcode, *second, station, QStringLiteral("收银小票"));
 }
 
 bool PrintSlipLines(const QStringList& slip, const StationSettings& station,
                     const QString& documentName) {
-    const QStringList lines = bufferLines(slip);
-    QPrinter printer(QPrinter::HighResolution);
-    if (!choosePrinter(printer, station.printer)) {
-        return false;
-    }
-    printer.setResolution(kDotsPerInch);
-    printer.setDocName(documentName);
-    if (printer.outputFormat() == QPrinter::PdfFormat) {
-        fitPdfPage(printer, lines);
-    }
-    return paint(printer, lines);
+    return printSlip(slip, QString(), QStringList(), station, documentName);
 }

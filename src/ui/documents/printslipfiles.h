@@ -17,8 +17,10 @@ struct StationSettings;
 // nullopt when the file cannot be read.
 std::optional<QStringList> slipFileLines(const QString& path);
 
+// With `barcode`, the sale's document number is printed between the two files as a CODE128
+// barcode picture with the number beneath it.
 bool PrintSlipFiles(const QString& firstFile, const QString& secondFile,
-                    const StationSettings& station);
+                    const StationSettings& station, const QString& barcode = QString());
 
 // Lines already in hand (a reprint, a shift slip) printed the same way, as the job `documentName`.
 bool PrintSlipLines(const QStringList& lines, const StationSettings& station,

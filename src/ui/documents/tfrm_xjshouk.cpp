@@ -96,8 +96,24 @@ Tfrm_xjshouk::Tfrm_xjshouk(AppContext& context, SettlementInputs inputs, Book bo
     Edit1->setText(num::general(m_inputs.due));
     ComboBox1->setText(m_inputs.account);
     connectHandlers();
+    if (refund()) {
+        showRefund();
+        return;
+    }
     // The sale's member card is looked up at once; paying with it stays the cashier's choice.
     Edit3->setText(m_inputs.cardNo.trimmed());
+}
+
+// A refund is paid out whole, in cash: the dialog shows the amount to pay out as such, the
+// amount paid out is that amount, and no card can be chosen (a card is never credited).
+void Tfrm_xjshouk::showRefund() {
+    const QString amount = num::general(-m_inputs.due);
+    findChild<QLabel*>(QStringLiteral("Label1"))->setText(QStringLiteral("应退金额："));
+    findChild<QLabel*>(QStringLiteral("Label2"))->setText(QStringLiteral("退    款："));
+    Edit1->setText(amount);
+    Edit2->setText(amount);
+    Edit2->setReadOnly(true);
+    CheckBox1->setEnabled(false);
 }
 
 // Laid out for a 1024x768 till and drawn larger on a larger display, as the sale screen is.
@@ -221,7 +237,11 @@ void Tfrm_xjshouk::FormShow() {
     sendToDisplay(num::general(m_inputs.due), kModeDue);
 }
 
+// What the customer paid; for a refund the amount due itself, below zero: it is paid out.
 std::optional<double> Tfrm_xjshouk::paid() const {
+    if (refund()) {
+        return m_inputs.due;
+    }
     return SettlementAmounts::paid(Edit2->text());
 }
 
@@ -373,8 +393,12 @@ void Tfrm_xjshouk::confirm() {
     const QString folder = accountSetFolder();
     const PosSettings settings(folder);
     QString error;
-    if (!PaymentNote::write(folder + PaymentNote::kFileName, Edit2->text(), changeText(),
-                            settings.receiptFooter1(), &error)) {
+    const QString note = folder + PaymentNote::kFileName;
+    const bool written =
+        refund() ? PaymentNote::writeRefund(note, Edit1->text(), settings.receiptFooter1(), &error)
+                 : PaymentNote::write(note, Edit2->text(), changeText(), settings.receiptFooter1(),
+                                      &error);
+    if (!written) {
         m_context.messages->error(error);
         return;
     }
@@ -394,7 +418,7 @@ void Tfrm_xjshouk::confirm() {
     }
     if (printReceipt &&
         !PrintReceipt(folder + ReceiptFile::kFileName, folder + PaymentNote::kFileName,
-                      m_context.station, *m_context.messages)) {
+                      m_context.station, *m_context.messages, m_outcome.documentNo)) {
         m_context.messages->error(kReceiptNotPrinted);
     }
     m_outcome.receiptsOff = !printReceipt;
@@ -412,7 +436,8 @@ bool Tfrm_xjshouk::book(double amountPaid) {
     SettlementRequest request;
     request.due = m_inputs.due;
     request.paid = amountPaid;
-    request.paidText = Edit2->text();
+    // A refund's amount goes out of the drawer: the log and the screen show it below zero.
+    request.paidText = refund() ? num::general(amountPaid) : Edit2->text();
     request.account = ComboBox1->text();
     request.cardPayment = CheckBox1->isChecked();
     request.cardNo = Edit3->text();
@@ -427,9 +452,10 @@ bool Tfrm_xjshouk::book(double amountPaid) {
     ReceiptCode = booked.receiptCode;
     PayDestination = booked.payDestination;
     m_outcome.receiptCode = ReceiptCode;
+    m_outcome.documentNo = booked.documentNo;
     m_outcome.payDestination = PayDestination;
     m_outcome.paid = amountPaid;
-    m_outcome.paidText = Edit2->text().trimmed();
+    m_outcome.paidText = request.paidText.trimmed();
     m_outcome.change = SettlementAmounts::change(m_inputs.due, amountPaid);
     return true;
 }

@@ -18,12 +18,13 @@ class QToolButton;
 struct AppContext;
 
 // "收银对话框": the cash settlement of a saved sale. The cashier types what the customer pays
-// (or lets a member card pay the amount due) and confirms: the payment note is written, `book`
-// completes the sale, and only then is the receipt printed and the drawer opened as posset.ini
-// asks. A booked settlement sets SettledFlag, ReceiptCode and PayDestination (and the outcome
-// with what was paid and given back) and accepts the dialog; anything else leaves SettledFlag
-// 0 for the checkout to read after exec(). The amounts go to the booking as numbers: the due
-// amount as the checkout gave it, the paid one as read from what the cashier typed.
+// (or lets a member card pay the amount due), or, for a refund (an amount due below zero), is
+// shown the amount to pay out ("应退金额") and pays it out in cash; then confirms: the payment note
+// is written, `book` completes the sale, and only then is the receipt printed and the drawer opened
+// as posset.ini asks. A booked settlement sets SettledFlag, ReceiptCode and PayDestination (and the
+// outcome with what was paid and given back) and accepts the dialog; anything else leaves
+// SettledFlag 0 for the checkout to read after exec(). The amounts go to the booking as numbers:
+// the due amount as the checkout gave it, the paid one as read from what the cashier typed.
 class Tfrm_xjshouk : public QDialog {
     Q_OBJECT
 
@@ -68,6 +69,8 @@ private:
     void LbSpeedButton3Click();
     void LbSpeedButton1Click();
 
+    bool refund() const { return m_inputs.due < 0; }
+    void showRefund();
     bool payByCard();
     void confirm();
     bool book(double amountPaid);

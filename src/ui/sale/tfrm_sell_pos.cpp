@@ -49,6 +49,7 @@
 namespace {
 
 const QString kPayment = QStringLiteral("收款：%1\n找零：%2");
+const QString kRefund = QStringLiteral("退款：%1");
 constexpr int kStallMessageMs = 60000;
 
 bool isEnterKey(const QKeyEvent* key) {
@@ -948,6 +949,10 @@ void Tfrm_sell_pos::display(const QString& value, const QString& mode) {
     ShowOnCustomerDisplay(value, mode);
 }
 
+void Tfrm_sell_pos::returnAgainstReceipt(const QString& number) {
+    m_document.returnAgainstReceipt(number);
+}
+
 void Tfrm_sell_pos::returnModeChanged(bool on) {
     Label46->setVisible(on);
 }
@@ -971,6 +976,11 @@ void Tfrm_sell_pos::focusMemberName() {
 }
 
 void Tfrm_sell_pos::showPayment(const QString& paid, const QString& change) {
+    // A refund went out of the drawer: what was paid out, with no change.
+    if (paid.startsWith(u'-')) {
+        PaymentLabel->setText(kRefund.arg(paid.mid(1)));
+        return;
+    }
     PaymentLabel->setText(kPayment.arg(paid, change));
 }
 

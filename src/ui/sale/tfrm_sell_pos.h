@@ -145,6 +145,7 @@ private:
     void gridEntered() override;
     void display(const QString& value, const QString& mode) override;
     void returnModeChanged(bool on) override;
+    void returnAgainstReceipt(const QString& number) override;
 
     // SaleDocumentView
     void showHeader(const SaleHeader& header) override;

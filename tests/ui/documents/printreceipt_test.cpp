@@ -48,6 +48,25 @@ TEST_F(PrintReceiptTest, TheReceiptPrinterGetsBothFilesAndACut) {
     EXPECT_FALSE(QFile::exists(station.printer)) << "not the page printer as well";
 }
 
+// The sale's number goes to the printer as a CODE128 barcode the printer draws itself, between
+// the receipt body and the payment note.
+TEST_F(PrintReceiptTest, TheReceiptPrinterDrawsTheDocumentNumberAsABarcode) {
+    TcpListener printer;
+    station.receiptPrinter = printer.address();
+    const QString number = QStringLiteral("POS20240105143025");
+    EXPECT_TRUE(PrintReceipt(body(), note(), station, messages, number));
+    const QByteArray expected =
+        QByteArray("\x1B\x40\x1C\x26", 4) + gbk::encode(QStringLiteral("   演示商店")) + '\n' +
+        gbk::encode(QStringLiteral("矿泉水      瓶    2.0 3.50  7.0")) + '\n' +
+        QByteArray(
+            "\x1B\x61\x01\x1D\x68\x50\x1D\x77\x02\x1D\x48\x02"
+            "\x1D\x6B\x49\x0E{BPOS{C\x14\x18\x01\x05\x0E\x1E\x19\n\x1B\x61\x00",
+            34) +
+        gbk::encode(QStringLiteral("收款： 10 找零：3")) + '\n' + QByteArray(" \n") +
+        QByteArray("\x1B\x64\x04\x1D\x56\x01", 6);
+    EXPECT_EQ(printer.received().toHex(' '), expected.toHex(' '));
+}
+
 // The customer is not kept waiting for a printer that is off: the cashier is told, the log
 // keeps it, and the settlement goes on.
 TEST_F(PrintReceiptTest, APrinterThatDoesNotAnswerIsReportedAndTheSaleGoesOn) {

@@ -151,6 +151,31 @@ TEST_F(PrintSlipFilesTest, BodyThenNoteOnOnePageLineByLine) {
     }
 }
 
+// The sale's number is printed as a barcode picture a scanner reads (checked with a barcode
+// reader of its own on the page drawn from the PDF), with the number beneath it, between the
+// body and the payment note; the note moves down by the barcode's four lines.
+TEST_F(PrintSlipFilesTest, TheDocumentNumberIsABarcodePictureWithItsTextBetweenBodyAndNote) {
+    const QString number = QStringLiteral("POS20240105143025001");
+    write(body(), QStringLiteral("   演示商店\r\n单号:240105143025001\r\n"));
+    write(note(), QStringLiteral("收款： 30 找零：5\r\n"));
+    ASSERT_TRUE(PrintSlipFiles(body(), note(), station, number));
+    const PrintedPage page = readPdf(pdf());
+    EXPECT_EQ(page.bySlot(), (QMap<int, QString>{{0, QStringLiteral("演示商店")},
+                                                 {1, QStringLiteral("单号:240105143025001")},
+                                                 {5, number},
+                                                 {6, QStringLiteral("收款： 30 找零：5")}}));
+
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"),
+                                              QStringLiteral("-gray"), pdf(), path("page")});
+    ASSERT_TRUE(render.waitForFinished(30000));
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"),
+               {QStringLiteral("--raw"), QStringLiteral("-q"), path("page-1.pgm")});
+    ASSERT_TRUE(zbar.waitForFinished(30000)) << "zbarimg (package zbar-tools) did not run";
+    EXPECT_EQ(QString::fromLatin1(zbar.readAllStandardOutput()).trimmed(), number);
+}
+
 // Lines go 36 dots apart at 203 dpi, 3 dots from the top of the printable area, all from its
 // left edge; an 8-point line is lower than that pitch, so no two lines touch.
 TEST_F(PrintSlipFilesTest, LinesStandApartFromTheLeftEdge) {

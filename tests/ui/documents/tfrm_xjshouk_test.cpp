@@ -132,7 +132,7 @@ public:
         if (refusal) {
             refusal();
         }
-        return {QStringLiteral("SK20240105143100"), request.account, QString()};
+        return {QStringLiteral("SK20240105143100"), request.account, QString(), kNumber};
     }
 
     template <typename T>
@@ -494,6 +494,39 @@ TEST_F(Tfrm_xjshoukTest, PrintedReceiptHoldsTheBodyAndThePaymentNote) {
                                              << text.toStdString();
     }
     EXPECT_LT(text.indexOf(QStringLiteral("面包")), text.indexOf(QStringLiteral("收款：")));
+    // The number the sale was booked under, whole, beneath its barcode.
+    EXPECT_LT(text.indexOf(QStringLiteral("面包")), text.indexOf(kNumber));
+    EXPECT_LT(text.indexOf(kNumber), text.indexOf(QStringLiteral("收款：")));
+}
+
+// A refund: the dialog shows the amount to pay out as such, the cashier cannot type another
+// amount nor choose the member card, and Enter pays it out in cash: the booking is asked for
+// the amount due below zero, the note says what was paid out, and the drawer opens.
+TEST_F(Tfrm_xjshoukTest, ARefundShowsWhatToPayOutAndEnterPaysItOutInCash) {
+    rig.setting(posset::kOpenDrawer, QStringLiteral("1"));
+    rig.drawer->take();
+    SettlementInputs in = rig.inputs(QStringLiteral("-12.5"));
+    in.cardNo = QStringLiteral("8001");
+    rig.open(in);
+    EXPECT_EQ(rig.child<QLabel>("Label1")->text(), QStringLiteral("应退金额："));
+    EXPECT_EQ(rig.child<QLabel>("Edit1")->text(), QStringLiteral("12.5"));
+    EXPECT_EQ(rig.child<QLabel>("Label2")->text(), QStringLiteral("退    款："));
+    EXPECT_EQ(rig.paidBox()->text(), QStringLiteral("12.5"));
+    EXPECT_FALSE(rig.cardPayment()->isEnabled());
+    EXPECT_EQ(rig.box("Edit5")->text(), QString()) << "the card is not even looked up";
+
+    rig.type(QStringLiteral("99"));
+    EXPECT_EQ(rig.paidBox()->text(), QStringLiteral("12.5"));
+    EXPECT_EQ(rig.changeLabel()->text(), QStringLiteral("0"));
+    rig.press(Qt::Key_Return);
+
+    EXPECT_EQ(rig.requests, QStringList{QStringLiteral("due -12.5 paid -12.5 into 现金 card no ")});
+    EXPECT_TRUE(rig.settled());
+    EXPECT_TRUE(fileBytes(rig.accountSetFile(PaymentNote::kFileName))
+                    .startsWith(gbk::encode(QStringLiteral("退款： 12.5")) + "\r\n"));
+    EXPECT_EQ(rig.drawer->take().toHex(' '), kPulse.toHex(' '));
+    EXPECT_EQ(rig.dialog->outcome().paid, -12.5);
+    EXPECT_EQ(rig.folder.messages.all(), QStringList());
 }
 
 TEST_F(Tfrm_xjshoukTest, DrawerOpensOnlyWhenTheSettingsAskForIt) {

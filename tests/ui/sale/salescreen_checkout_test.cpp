@@ -1,6 +1,8 @@
 #include "ui/sale/saledocumentscreen.h"
 
 #include "operators/operationlog.h"
+#include "platform/profilefile.h"
+#include "settings/possettings.h"
 
 namespace {
 
@@ -133,20 +135,35 @@ TEST_P(SaleScreenCheckoutTest,
     expectNewDocument();
 }
 
-// F8 on a sale worth nothing (a return alone) says so and keeps the lines; F8 leaves return
-// mode on.
-TEST_P(SaleScreenCheckoutTest, AReturnAloneIsRefusedAndStaysOnTheScreen) {
+// F8 on a return alone is a refund: the settlement dialog shows what to pay out, Enter pays it
+// out and the drawer opens; the sale is stored with its amounts negative. F8 leaves return mode
+// on.
+TEST_P(SaleScreenCheckoutTest, AReturnAloneIsARefundPaidOutWithEnter) {
+    ASSERT_TRUE(ProfileFile(folder->demoFolder() + posset::kFileName)
+                    .write(posset::kSection, posset::kOpenDrawer, QStringLiteral("1")));
+    drawer->take();
     scan(QStringLiteral("/-"));
     scan(QStringLiteral("6900001"));
     const QString started = number();
-    press(Qt::Key_F8);
+    QString shown;
+    checkout([&shown] {
+        return whenModalShows<Tfrm_xjshouk>([&shown](Tfrm_xjshouk* dialog) {
+            shown = dialog->findChild<QLabel*>(QStringLiteral("Label1"))->text() +
+                    dialog->findChild<QLabel*>(QStringLiteral("Edit1"))->text();
+            QTest::keyClick(dialog->findChild<QLineEdit*>(QStringLiteral("Edit2")), Qt::Key_Return);
+        });
+    });
 
-    EXPECT_EQ(folder->messages.shown, QStringList{"本单合计金额不大于零，不能收银!"});
-    EXPECT_EQ(lines().first(),
-              (QStringList{"P01", "瓶", "-1", "1.00", "3.50", "-3.50", "矿泉水", ""}));
-    EXPECT_EQ(number(), started);
-    EXPECT_TRUE(inEntryMode());
-    EXPECT_EQ(documents(), Rows{});
+    EXPECT_EQ(shown, QStringLiteral("应退金额：3.5"));
+    EXPECT_EQ(folder->messages.all(), QStringList{});
+    EXPECT_EQ(rows(QStringLiteral("select 单号,金额合计,审核标志 from 销售主")),
+              (Rows{{started, "-3.5", "1"}}));
+    EXPECT_EQ(rows(QStringLiteral("select 借方发生,余额 from 现金明细表")),
+              (Rows{{"-3.5", "996.5"}}));
+    EXPECT_EQ(rows(QStringLiteral("select 数量 from 库存 where 编码='P01'")), (Rows{{"101"}}));
+    EXPECT_EQ(drawer->take().toHex(' '), QByteArray("\x1B\x70\x00\x3C\xFF", 5).toHex(' '));
+    expectNewDocument();
+    EXPECT_EQ(control<QLabel>("PaymentLabel")->text(), QStringLiteral("退款：3.5"));
     EXPECT_TRUE(control<QLabel>("Label46")->isVisible());
 }
 
