@@ -5,7 +5,6 @@
 #include "offline/productcopy.h"
 #include "platform/numbers.h"
 
-
 namespace {
 
 const QString kOnSale = QStringLiteral("否");

@@ -21,23 +21,23 @@ std::shared_ptr<bool> whenModalShows(std::function<void(T*)> answer, int waitMs 
     auto attempt = std::make_shared<std::function<void(int)>>();
     constexpr int kPause = 10;
     *attempt = [answer, answered, next = std::weak_ptr(attempt), waitMs](int triesLeft) {
-        QTimer::singleShot(
-            waitMs > 0 ? kPause : 0, qApp, [answer, answered, self = next.lock(), triesLeft] {
-                auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-                if (!dialog) {
-                    if (triesLeft > 0) {
-                        (*self)(triesLeft - 1);
-                    }
-                    return;
-                }
-                *answered = true;
-                answer(dialog);
-                if (dialog->isVisible()) {
-                    ADD_FAILURE() << "the dialog stayed open: "
-                                  << dialog->objectName().toStdString();
-                    dialog->reject();
-                }
-            });
+        QTimer::singleShot(waitMs > 0 ? kPause : 0, qApp,
+                           [answer, answered, self = next.lock(), triesLeft] {
+                               auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+                               if (!dialog) {
+                                   if (triesLeft > 0) {
+                                       (*self)(triesLeft - 1);
+                                   }
+                                   return;
+                               }
+                               *answered = true;
+                               answer(dialog);
+                               if (dialog->isVisible()) {
+                                   ADD_FAILURE() << "the dialog stayed open: "
+                                                 << dialog->objectName().toStdString();
+                                   dialog->reject();
+                               }
+                           });
     };
     (*attempt)(waitMs > 0 ? waitMs / kPause : 500);
     return answered;
