@@ -58,6 +58,7 @@ SaleGridView::SaleGridView(SaleGridController& controller, SaleLines& lines, QWi
     horizontalHeader()->setSectionResizeMode(SaleLines::Name, QHeaderView::Stretch);
     setScale(1.0);
     takeOverRowCount();
+    takeOverBarLayout();
     connect(&controller, &SaleGridController::currentCellChanged, this, &SaleGridView::showCursor);
     showCursor(controller.CurRow(), controller.CurCol());
 }
@@ -170,7 +171,11 @@ void SaleGridView::rowsCounted(int oldCount, int newCount) {
     // they were, so the scroll bars and the new rows are all that change. Should the lines have
     // moved all the same, the pixels on the screen no longer show them: all are drawn again.
     const int offset = verticalOffset();
-    updateGeometries();
+    // The one geometry a row added at the end changes is the vertical bar's range (rows scroll
+    // by pixels). Laying the whole view out again would raise both scroll bar containers over
+    // each other, which repaints both bars at every scan.
+    verticalScrollBar()->setRange(0,
+                                  std::max(0, verticalHeader()->length() - viewport()->height()));
     if (verticalOffset() != offset) {
         viewport()->update();
         return;
@@ -178,6 +183,26 @@ void SaleGridView::rowsCounted(int oldCount, int newCount) {
     const int top = rowViewportPosition(oldCount);
     const int bottom = rowViewportPosition(newCount - 1) + rowHeight(newCount - 1);
     viewport()->update(0, top, viewport()->width(), bottom - top);
+}
+
+// The scroll area lays its children out again whenever a bar's range changes, to show or hide
+// the bar; doing so raises the bar containers in turn and repaints both bars. A scan changes
+// the vertical range once the grid is full: the layout is needed only when the bar comes or
+// goes.
+void SaleGridView::takeOverBarLayout() {
+    if (disconnect(verticalScrollBar(), SIGNAL(rangeChanged(int, int)), this,
+                   SLOT(_q_showOrHideScrollBars()))) {
+        connect(verticalScrollBar(), &QScrollBar::rangeChanged, this,
+                &SaleGridView::verticalRangeChanged, Qt::QueuedConnection);
+    }
+}
+
+void SaleGridView::verticalRangeChanged(int minimum, int maximum) {
+    const bool needed = maximum > minimum;
+    if (needed != m_verticalBarNeeded) {
+        m_verticalBarNeeded = needed;
+        QMetaObject::invokeMethod(this, "_q_showOrHideScrollBars");
+    }
 }
 
 void SaleGridView::showCursor(int row, int column) {

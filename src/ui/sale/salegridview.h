@@ -50,6 +50,8 @@ protected:
 private:
     void takeOverRowCount();
     void rowsCounted(int oldCount, int newCount);
+    void takeOverBarLayout();
+    void verticalRangeChanged(int minimum, int maximum);
     void showCursor(int row, int column);
     void placeFollowers();
     int promptTop() const;
@@ -67,4 +69,5 @@ private:
     bool m_unitPromptQueued = false;
     bool m_focusShown = false;
     bool m_focusLookQueued = false;
+    bool m_verticalBarNeeded = false;
 };
