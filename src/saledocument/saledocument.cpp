@@ -195,7 +195,9 @@ void SaleDocument::newDocument() {
     m_grid.ClearLines();
     m_header.received = 0;
     m_header.approved = false;
-    ReloadOpenDocuments();
+    // Read when the cashier moves through the list, not at every checkout: on a server the
+    // read is a round trip the next sale would wait for.
+    m_openDocumentsStale = true;
     m_view.showHeader(m_header);
     m_view.UpdateMemberInputs();
     m_view.focusCodeBox();
@@ -614,6 +616,7 @@ void SaleDocument::keepForChange() {
 // taken up again as it stands.
 void SaleDocument::reopenSavedDocument(const QString& number) {
     bool open = false;
+    freshOpenDocuments();
     if (!reported([&] { open = m_openDocuments.bringIn(number); })) {
         reopenInPlace();
         return;
@@ -667,10 +670,17 @@ bool SaleDocument::LookupMemberCard() {
 void SaleDocument::ReloadOpenDocuments() {
     try {
         m_openDocuments.reload();
+        m_openDocumentsStale = false;
     } catch (const DbError& e) {
         if (!serverGone(e)) {
             m_messages.error(e.message());
         }
+    }
+}
+
+void SaleDocument::freshOpenDocuments() {
+    if (m_openDocumentsStale) {
+        ReloadOpenDocuments();
     }
 }
 
@@ -711,8 +721,10 @@ void SaleDocument::reopenOrStartNew() {
 // Shows an open document out of entry mode; an empty list leaves only the new document to
 // start.
 void SaleDocument::GoToOpenDocument(OpenDocumentKind kind) {
-    if (kind == OpenDocumentKind::Recall) {
-        reported([&] { m_openDocuments.selectRecalled(); });
+    if (kind != OpenDocumentKind::Recall) {
+        freshOpenDocuments();
+    } else if (reported([&] { m_openDocuments.selectRecalled(); })) {
+        m_openDocumentsStale = false;
     }
     setEntryMode(EntryMode::Viewing);
     if (m_openDocuments.isEmpty()) {
@@ -786,6 +798,7 @@ void SaleDocument::reopen() {
     setEntryMode(EntryMode::Entering);
     m_grid.setCellEditing(true);
     m_view.SetInputsEnabled(true);
+    freshOpenDocuments();
     m_openDocuments.locate(m_header.number);
     // Its recalculation also clears UnitKeyed.
     if (!LoadDocumentToGrid()) {

@@ -105,6 +105,7 @@ public:
     // reach.
     void returnAgainstReceipt(const QString& number);
     void ReloadOpenDocuments();
+    void freshOpenDocuments();
     // Leaving the sale screen: true when there is nothing to lose or the cashier agrees.
     bool mayLeave();
     // Handing the till over ends the program: the same question, before the handover opens.
@@ -175,6 +176,8 @@ private:
     SaleDocumentView& m_view;
     Messages& m_messages;
     OpenDocumentList m_openDocuments;
+    // Set by a new document: the list is read again when it is next used.
+    bool m_openDocumentsStale = false;
     SaleHeader m_header;
     MemberCards m_memberCards;
     MemberDiscount m_member;
