@@ -113,7 +113,11 @@ Tfrm_sell_pos::Tfrm_sell_pos(AppContext& context, QWidget* parent)
     FormCreate();
 }
 
-Tfrm_sell_pos::~Tfrm_sell_pos() = default;
+// The grid goes before the sale it shows: hiding the window would otherwise lay the grid out
+// once more, and a scrolled grid would move its row followers for a controller that is gone.
+Tfrm_sell_pos::~Tfrm_sell_pos() {
+    delete grid1;
+}
 
 void Tfrm_sell_pos::setReleaseData(std::function<void()> releaseData) {
     m_releaseData = std::move(releaseData);

@@ -202,20 +202,24 @@ void count(const QString& sql) {
 }
 }  // namespace productreads
 
-// Counts the keys that reach a widget.
-class KeyCounter : public QObject {
+// Counts the events of one type that reach the widgets it watches.
+class EventCounter : public QObject {
 public:
+    explicit EventCounter(QEvent::Type type) : m_type(type) {}
     bool eventFilter(QObject*, QEvent* event) override {
-        keys += event->type() == QEvent::KeyPress ? 1 : 0;
+        count += event->type() == m_type ? 1 : 0;
         return false;
     }
-    int keys = 0;
+    int count = 0;
+
+private:
+    QEvent::Type m_type;
 };
 
 TEST_F(SaleScreenScanTest, FiftyScansAtScannerSpeedFillEachLineOnceWithoutKeysToTheGrid) {
     // The scanner's keys wait in the event queue as they do when it types faster than the
     // till takes them in.
-    KeyCounter gridKeys;
+    EventCounter gridKeys(QEvent::KeyPress);
     grid()->installEventFilter(&gridKeys);
     codeBox()->setFocus();
     for (int i = 0; i < 50; ++i) {
@@ -232,7 +236,7 @@ TEST_F(SaleScreenScanTest, FiftyScansAtScannerSpeedFillEachLineOnceWithoutKeysTo
     QCoreApplication::processEvents();
     Database::setStatementHook(nullptr);
 
-    EXPECT_EQ(gridKeys.keys, 0);
+    EXPECT_EQ(gridKeys.count, 0);
     EXPECT_EQ(productreads::seen, 50) << "one product look-up a scan";
     ASSERT_EQ(lineCount(), 11);
     for (int product = 0; product < 10; ++product) {
@@ -281,6 +285,26 @@ TEST_F(SaleScreenScanTest, TheScrolledGridOnTheScreenIsTheGridDrawnAfresh) {
         QCoreApplication::processEvents();
         expectScreenShowsDrawnAfresh(grid());
     }
+}
+
+TEST_F(SaleScreenScanTest, ScansIntoAFullGridRepaintNeitherScrollBar) {
+    // Each scan past the rows the grid shows widens the vertical bar's range; the bars are
+    // drawn again only once the scanner pauses, and the horizontal one not at all.
+    scan(QStringLiteral("/-"));
+    for (int scans = 0; scans < 40; ++scans) {
+        scan(QStringLiteral("6902000%1").arg(scans % 10));
+        QCoreApplication::processEvents();
+    }
+    ASSERT_GT(grid()->verticalScrollBar()->maximum(), 0);
+    EventCounter bars(QEvent::Paint);
+    grid()->verticalScrollBar()->installEventFilter(&bars);
+    grid()->horizontalScrollBar()->installEventFilter(&bars);
+    for (int scans = 0; scans < 10; ++scans) {
+        scan(QStringLiteral("6902000%1").arg(scans));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(bars.count, 0);
+    EXPECT_EQ(lineCount(), 51);
 }
 
 // The screen with its real message boxes: a scanner goes on typing while one is up.
