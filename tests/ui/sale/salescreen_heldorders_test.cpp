@@ -89,6 +89,17 @@ TEST_P(SaleScreenHeldOrdersTest, F11AndF12ReopenTheOpenDocumentsInTurn) {
     EXPECT_TRUE(codeBoxFocused());
 }
 
+TEST_P(SaleScreenHeldOrdersTest, F12FindsADocumentHeldElsewhereSinceTheScreenStarted) {
+    // The open documents are read when the cashier moves through them, not when a new
+    // document starts: one another till holds meanwhile is there.
+    seedOpenDocument(kFirst, QStringLiteral("08:00:00"), 1);
+    openScreen();
+    seedOpenDocument(kSecond, QStringLiteral("09:00:00"), 2);
+    press(Qt::Key_F12);
+    expectReopened(kSecond);
+    EXPECT_EQ(lines(), (Rows{kBreadLine, kBreadLine, kEmptyLine}));
+}
+
 TEST_P(SaleScreenHeldOrdersTest, F3VoidsTheOpenDocumentOnTheScreenAfterAsking) {
     seedOpenDocument(kFirst, QStringLiteral("08:00:00"), 2);
     openScreen();
