@@ -217,6 +217,10 @@ TEST_F(TztaoFrmTest, TheScreenAndItsEditorAreWalkedByKeysAlone) {
 
     const auto walked = whenModalShows<Tadd_frm>(
         [](Tadd_frm* editor) {
+            // On an X server the editor's window takes the keys once it is active, which a
+            // busy machine may take a moment to make it.
+            editor->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
             EXPECT_EQ(keywalk::unreachedByTab(editor).join(u' ').toStdString(), "");
             EXPECT_EQ(keywalk::withoutAccelerator(editor).join(u' ').toStdString(), "");
             auto* name = editor->findChild<QLineEdit*>(QStringLiteral("Edit1"));
