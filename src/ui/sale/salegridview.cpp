@@ -44,6 +44,9 @@ SaleGridView::SaleGridView(SaleGridController& controller, SaleLines& lines, QWi
     // the lines by the part of a row the bottom edge cuts off, without their pixels moving.
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical, this));
+    // Always there: a bar that came when the lines filled the grid would narrow the name column
+    // and redraw every cell and both bars under the scan that filled it.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setRowHidden(0, true);
     verticalHeader()->hide();
     verticalHeader()->setMinimumSectionSize(1);
@@ -187,8 +190,8 @@ void SaleGridView::rowsCounted(int oldCount, int newCount) {
 
 // The scroll area lays its children out again whenever a bar's range changes, to show or hide
 // the bar; doing so raises the bar containers in turn and repaints both bars. A scan changes
-// the vertical range once the grid is full: the layout is needed only when the bar comes or
-// goes.
+// the vertical range once the grid is full: the layout is needed only when a bar shown as
+// needed comes or goes.
 void SaleGridView::takeOverBarLayout() {
     if (disconnect(verticalScrollBar(), SIGNAL(rangeChanged(int, int)), this,
                    SLOT(_q_showOrHideScrollBars()))) {
@@ -199,8 +202,9 @@ void SaleGridView::takeOverBarLayout() {
 
 void SaleGridView::verticalRangeChanged(int minimum, int maximum) {
     const bool needed = maximum > minimum;
-    if (needed != m_verticalBarNeeded) {
-        m_verticalBarNeeded = needed;
+    const bool flipped = needed != m_verticalBarNeeded;
+    m_verticalBarNeeded = needed;
+    if (flipped && verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded) {
         QMetaObject::invokeMethod(this, "_q_showOrHideScrollBars");
     }
 }
