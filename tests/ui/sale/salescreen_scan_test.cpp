@@ -287,6 +287,18 @@ TEST_F(SaleScreenScanTest, TheScrolledGridOnTheScreenIsTheGridDrawnAfresh) {
     }
 }
 
+TEST_F(SaleScreenScanTest, TheColumnsKeepTheirWidthsAsTheLinesFillTheGrid) {
+    // Return mode makes every scan a line of its own.
+    scan(QStringLiteral("/-"));
+    const int nameWidth = grid()->columnWidth(SaleLines::Name);
+    for (int scans = 0; scans < 40; ++scans) {
+        scan(QStringLiteral("6902000%1").arg(scans % 10));
+        QCoreApplication::processEvents();
+    }
+    ASSERT_GT(grid()->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(grid()->columnWidth(SaleLines::Name), nameWidth);
+}
+
 TEST_F(SaleScreenScanTest, ScansIntoAFullGridRepaintNeitherScrollBar) {
     // Each scan past the rows the grid shows widens the vertical bar's range; the bars are
     // drawn again only once the scanner pauses, and the horizontal one not at all.
