@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <thread>
+
 namespace {
 
 const QString kTopic = QStringLiteral("offline");
@@ -51,6 +53,28 @@ void ProductCopyRefresher::refreshNow() {
         m_timer, [this] { runRefresh(); }, Qt::QueuedConnection);
 }
 
+namespace {
+
+qint64 steadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+void ProductCopyRefresher::noteActivity() {
+    m_lastActivity.store(steadyMs(), std::memory_order_relaxed);
+}
+
+void ProductCopyRefresher::giveWayToCashier() const {
+    const qint64 started = steadyMs();
+    while (!m_stop.load() && steadyMs() - started < kLongestWait.count() &&
+           steadyMs() - m_lastActivity.load(std::memory_order_relaxed) < kQuiet.count()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 void ProductCopyRefresher::runRefresh() {
     m_asked = false;
     if (m_stop) {
@@ -86,7 +110,8 @@ bool ProductCopyRefresher::refreshOnce() {
         QElapsedTimer took;
         took.start();
         ProductCopyWriter writer(*server, *copy);
-        const std::optional<QDateTime> readAt = writer.refresh(&m_stop);
+        const std::optional<QDateTime> readAt =
+            writer.refresh(&m_stop, [this] { giveWayToCashier(); });
         if (!readAt) {
             return false;
         }

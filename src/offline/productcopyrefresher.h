@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <memory>
 
 class Database;
@@ -43,6 +44,13 @@ public:
     // A refresh as soon as the thread is free; from any thread. Asks made while one waits
     // count once.
     void refreshNow();
+    // The cashier is scanning: a refresh under way waits before its next page until the till
+    // has been quiet for kQuiet (at most kLongestWait a page), so that its reads do not slow
+    // the till's own look-ups on the server and the line. From any thread.
+    void noteActivity();
+
+    static constexpr std::chrono::milliseconds kQuiet{300};
+    static constexpr std::chrono::milliseconds kLongestWait{2000};
 
 Q_SIGNALS:
     // Emitted from the refresher's thread: a connection to an object of another thread is
@@ -54,6 +62,7 @@ private:
     // On the refresher's thread.
     void runRefresh();
     bool refreshOnce();
+    void giveWayToCashier() const;
 
     Opener m_openServer;
     QString m_copyFile;
@@ -65,6 +74,8 @@ private:
     bool m_started = false;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_asked{false};
+    // When noteActivity() was last called, in steady-clock milliseconds.
+    std::atomic<qint64> m_lastActivity{std::numeric_limits<qint64>::min() / 2};
     // On the refresher's thread: the failure last written to the log.
     QString m_lastFailure;
 };

@@ -115,7 +115,7 @@ void removeKeys(Database& copy, const KeyedTable& table, const QStringList& keys
 // of `kept` not met on the server are removed. False when stopped.
 bool syncTable(Database& server, Database& copy, const KeyedTable& table,
                QHash<QString, qint64> kept, ProductCopyWriter::Counts& counts, qint64& onServer,
-               const std::atomic<bool>* stop) {
+               const std::atomic<bool>* stop, const ProductCopyWriter::Pace& pace) {
     KeysetQuery listing;
     listing.select = table.columns.join(u',');
     listing.from = table.name;
@@ -123,6 +123,9 @@ bool syncTable(Database& server, Database& copy, const KeyedTable& table,
     KeysetQuery::Position position;
     onServer = 0;
     while (!position.atEnd) {
+        if (pace) {
+            pace();
+        }
         if (stop && stop->load()) {
             return false;
         }
@@ -159,7 +162,8 @@ bool syncTable(Database& server, Database& copy, const KeyedTable& table,
 ProductCopyWriter::ProductCopyWriter(Database& server, Database& copy)
     : m_server(server), m_copy(copy) {}
 
-std::optional<QDateTime> ProductCopyWriter::refresh(const std::atomic<bool>* stop) {
+std::optional<QDateTime> ProductCopyWriter::refresh(const std::atomic<bool>* stop,
+                                                    const Pace& pace) {
     m_counts = {};
     const QDateTime readAt = QDateTime::currentDateTime();
     TransactionGuard guard(m_copy);
@@ -168,9 +172,9 @@ std::optional<QDateTime> ProductCopyWriter::refresh(const std::atomic<bool>* sto
         makeTables();
     }
     if (!syncTable(m_server, m_copy, kProducts, keptDigests(m_copy, kProducts), m_counts,
-                   m_counts.products, stop) ||
+                   m_counts.products, stop, pace) ||
         !syncTable(m_server, m_copy, kMembers, keptDigests(m_copy, kMembers), m_counts,
-                   m_counts.members, stop)) {
+                   m_counts.members, stop, pace)) {
         return std::nullopt;
     }
     copyLevels();

@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 
 class Database;
@@ -39,7 +40,12 @@ public:
     // began to be read (the copy's age counts from there), or nullopt when `stop` was set
     // between two pages (nothing changed). Throws DbError from either side; the copy then
     // stays as it was.
-    std::optional<QDateTime> refresh(const std::atomic<bool>* stop = nullptr);
+    // Called before each page read from the server: it may wait, to leave the server and the
+    // line to the till's own look-ups for a moment.
+    using Pace = std::function<void()>;
+
+    std::optional<QDateTime> refresh(const std::atomic<bool>* stop = nullptr,
+                                     const Pace& pace = {});
 
     // What the last refresh did.
     const Counts& counts() const { return m_counts; }

@@ -5,6 +5,7 @@
 #include "sale/productqueries.h"
 #include "support/recordinglog.h"
 
+#include <QElapsedTimer>
 #include <QSemaphore>
 #include <QTest>
 
@@ -85,6 +86,30 @@ TEST_P(ProductCopyRefresherTest, RefreshNowTakesTheServersChanges) {
     refresher.refreshNow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return reports.refreshed == 2; }, 60000));
     EXPECT_EQ(copiedPrice(), 4.2);
+}
+
+// While the cashier scans, the refresh waits before its pages, leaving the server and the line
+// to the till's look-ups; a cashier who never pauses delays it by a bounded wait a page and
+// never stops it.
+TEST_P(ProductCopyRefresherTest, ARefreshGivesWayToScansButAlwaysEnds) {
+    ProductCopyRefresher refresher(tillsServer(), copyFile());
+    Reports reports(refresher);
+    refresher.noteActivity();
+    refresher.start(1h, 1h);
+    QElapsedTimer scanning;
+    scanning.start();
+    while (scanning.elapsed() < ProductCopyRefresher::kLongestWait.count() / 2) {
+        refresher.noteActivity();
+        QTest::qWait(20);
+        ASSERT_EQ(reports.refreshed, 0) << "refreshed after " << scanning.elapsed() << " ms";
+    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            refresher.noteActivity();
+            return reports.refreshed == 1;
+        },
+        60000));
+    EXPECT_EQ(copiedPrice(), 3.5);
 }
 
 // A server that cannot be reached is tried again after the short wait, not the long one.

@@ -684,6 +684,9 @@ void Tfrm_sell_pos::TxminputKeyPress() {
     }
     // A scan typed while a message box of this entry was up comes next, then any that came
     // while that one's box was up; what had no Enter yet waits in the code box.
+    if (m_refresher) {
+        m_refresher->noteActivity();
+    }
     QString text = Txminput->text();
     for (;;) {
         m_scanTypeAhead->collectDuring([&] { m_codeEntry.enter(text); });
