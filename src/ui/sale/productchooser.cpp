@@ -80,6 +80,10 @@ ProductChooser::ProductChooser(AppContext& context, SaleDocument& document,
     connect(qApp, &QApplication::focusChanged, this, &ProductChooser::focusMoved);
 }
 
+ProductChooser::~ProductChooser() {
+    disconnect(qApp, &QApplication::focusChanged, this, &ProductChooser::focusMoved);
+}
+
 void ProductChooser::buildControls() {
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);

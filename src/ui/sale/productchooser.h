@@ -33,6 +33,9 @@ public:
     // and warehouse are read when the catalogue is opened from here.
     ProductChooser(AppContext& context, SaleDocument& document, SaleScreenActions& actions,
                    QWidget* parent);
+    // Stops following the focus first: deleting its children moves the focus, and the moves
+    // must not reach a panel half destroyed.
+    ~ProductChooser() override;
 
     // Enter in the grid's code column found no product or several (the grid's last look-up):
     // the chooser lists them with the typed text in its search box.
