@@ -105,7 +105,6 @@ public:
     // reach.
     void returnAgainstReceipt(const QString& number);
     void ReloadOpenDocuments();
-    void freshOpenDocuments();
     // Leaving the sale screen: true when there is nothing to lose or the cashier agrees.
     bool mayLeave();
     // Handing the till over ends the program: the same question, before the handover opens.
@@ -120,6 +119,8 @@ public:
     SaleRecord saleRecord() const;
 
 private:
+    // The open-document list read again when a new document has marked it stale.
+    void freshOpenDocuments();
     enum class OpenDocumentKind {
         Previous,
         Next,

@@ -189,24 +189,12 @@ void SaleGridView::rowsCounted(int oldCount, int newCount) {
 }
 
 // The scroll area lays its children out again whenever a bar's range changes, to show or hide
-// the bar; doing so raises the bar containers in turn and repaints both bars. A scan changes
-// the vertical range once the grid is full: the layout is needed only when a bar shown as
-// needed comes or goes.
+// the bar; doing so raises the bar containers in turn and repaints both bars. The vertical bar
+// is always shown, so a change of its range (at every scan once the grid is full) needs no
+// layout.
 void SaleGridView::takeOverBarLayout() {
-    if (disconnect(verticalScrollBar(), SIGNAL(rangeChanged(int, int)), this,
-                   SLOT(_q_showOrHideScrollBars()))) {
-        connect(verticalScrollBar(), &QScrollBar::rangeChanged, this,
-                &SaleGridView::verticalRangeChanged, Qt::QueuedConnection);
-    }
-}
-
-void SaleGridView::verticalRangeChanged(int minimum, int maximum) {
-    const bool needed = maximum > minimum;
-    const bool flipped = needed != m_verticalBarNeeded;
-    m_verticalBarNeeded = needed;
-    if (flipped && verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded) {
-        QMetaObject::invokeMethod(this, "_q_showOrHideScrollBars");
-    }
+    disconnect(verticalScrollBar(), SIGNAL(rangeChanged(int, int)), this,
+               SLOT(_q_showOrHideScrollBars()));
 }
 
 void SaleGridView::showCursor(int row, int column) {

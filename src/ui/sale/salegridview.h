@@ -51,7 +51,6 @@ private:
     void takeOverRowCount();
     void rowsCounted(int oldCount, int newCount);
     void takeOverBarLayout();
-    void verticalRangeChanged(int minimum, int maximum);
     void showCursor(int row, int column);
     void placeFollowers();
     int promptTop() const;
@@ -69,5 +68,4 @@ private:
     bool m_unitPromptQueued = false;
     bool m_focusShown = false;
     bool m_focusLookQueued = false;
-    bool m_verticalBarNeeded = false;
 };

@@ -682,11 +682,11 @@ void Tfrm_sell_pos::TxminputKeyPress() {
     if (!StatusBar1->currentMessage().isEmpty()) {
         StatusBar1->clearMessage();
     }
-    // A scan typed while a message box of this entry was up comes next, then any that came
-    // while that one's box was up; what had no Enter yet waits in the code box.
     if (m_refresher) {
         m_refresher->noteActivity();
     }
+    // A scan typed while a message box of this entry was up comes next, then any that came
+    // while that one's box was up; what had no Enter yet waits in the code box.
     QString text = Txminput->text();
     for (;;) {
         m_scanTypeAhead->collectDuring([&] { m_codeEntry.enter(text); });
