@@ -40,11 +40,11 @@ void CompletedSale::logRefusal(const SaleRecord& sale, const SettlementRequest& 
 }
 
 SettlementBooked CompletedSale::bookStored(const SaleRecord& sale, const SettlementRequest& request,
-                                           const QDateTime& now) {
+                                           const QDateTime& now, const SaleStock* stock) {
     SettlementBooking settlement(m_db, m_shortDateFormat, now);
     const SettlementBooked booked = settlement.book(sale.header.number, request, sale.codes);
     SaleApproval approval(m_db, m_shortDateFormat, now);
-    approval.ApproveSaleDocument(sale);
+    approval.ApproveSaleDocument(sale, stock);
     approval.CreateReceivable(sale);
     approval.CreateCashReceipt(sale, booked.receiptCode, booked.payDestination);
     return booked;

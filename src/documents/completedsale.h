@@ -6,6 +6,7 @@
 #include <QString>
 
 class Database;
+struct SaleStock;
 struct SaleRecord;
 
 // The booking of a sale whose settlement the cashier has confirmed, after the dialog has
@@ -24,8 +25,10 @@ public:
     SettlementBooked complete(const SaleRecord& sale, const SettlementRequest& request,
                               const QDateTime& now);
     // The same inside the caller's transaction, which holds the claim lock: the caller commits.
+    // `stock` is what the caller read of the sale's products in that transaction, if anything
+    // (SaleApproval::readStock).
     SettlementBooked bookStored(const SaleRecord& sale, const SettlementRequest& request,
-                                const QDateTime& now);
+                                const QDateTime& now, const SaleStock* stock = nullptr);
     // The log's lines for a completion committed, and for one the database or the sale refused.
     static void logCompleted(const SaleRecord& sale, const SettlementRequest& request,
                              const SettlementBooked& booked);

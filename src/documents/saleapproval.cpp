@@ -78,31 +78,56 @@ auto SaleApproval::isolated(Step step) -> std::optional<decltype(step())> {
     return underSavepoint(m_db, step);
 }
 
-void SaleApproval::ApproveSaleDocument(const SaleRecord& sale) {
+void SaleApproval::ApproveSaleDocument(const SaleRecord& sale, const SaleStock* stock) {
     approveHeader(stored::trimmed(sale.header.number));
     completeCustomerOrder(sale.header.member.cardNo.trimmed());
-    bookLines(sale);
+    bookLines(sale, stock);
+}
+
+SaleStock SaleApproval::readStock(const SaleRecord& sale) {
+    const QString warehouse = warehouseOf(sale);
+    const QStringList codes = rowsToBook(sale).codes;
+    SaleStock stock;
+    if (!booksStock(warehouse)) {
+        const QHash<QString, ProductRecord> products = ProductRecord::findAll(m_db, codes);
+        for (auto it = products.cbegin(); it != products.cend(); ++it) {
+            stock.byCode[it.key()].product = it.value();
+        }
+        return stock;
+    }
+    stock.warehouseReadable = readable(warehouse);
+    m_warehouseReadable = stock.warehouseReadable;
+    stock.byCode = stockOf(codes, warehouse);
+    return stock;
+}
+
+// The warehouse table's figures come with the rest only once it is known to be readable.
+QHash<QString, ProductStock> SaleApproval::stockOf(const QStringList& codes,
+                                                   const QString& warehouse) {
+    const QString warehouseTable =
+        m_warehouseReadable ? SqlDialect::quoteIdentifier(warehouse) : QString();
+    return ProductStock::read(m_db, codes, warehouseTable);
 }
 
 // A savepoint per step that may fail costs more than the booking itself, and such a step
 // hardly ever fails. So every line is booked under one savepoint; when anything fails there,
 // all of it is undone and booked again with each such step under its own savepoint, which
 // ends where isolating them from the start would have.
-void SaleApproval::bookLines(const SaleRecord& sale) {
+void SaleApproval::bookLines(const SaleRecord& sale, const SaleStock* stock) {
     // A missing warehouse table would fail every line; finding out once keeps the try cheap.
-    m_warehouseReadable = readable(warehouseOf(sale));
+    m_warehouseReadable = stock ? stock->warehouseReadable : readable(warehouseOf(sale));
     m_isolateSteps = false;
-    if (bookLinesTogether(sale)) {
+    if (bookLinesTogether(sale, stock)) {
         return;
     }
     m_isolateSteps = true;
     bookEveryLine(sale);
 }
 
-bool SaleApproval::bookLinesTogether(const SaleRecord& sale) {
+bool SaleApproval::bookLinesTogether(const SaleRecord& sale, const SaleStock* stock) {
     TransactionGuard savepoint(m_db);
     try {
-        bookInBatches(sale);
+        bookInBatches(sale, stock);
     } catch (const DbError& e) {
         if (e.kind() != DbError::Kind::Refused) {
             throw;
@@ -118,7 +143,7 @@ bool SaleApproval::bookLinesTogether(const SaleRecord& sale) {
 // stock table is booked in a few more. A product on several lines is booked first for its
 // first line with the others; its later lines follow one by one, each reading what the one
 // before it left, as a line-by-line booking would.
-void SaleApproval::bookInBatches(const SaleRecord& sale) {
+void SaleApproval::bookInBatches(const SaleRecord& sale, const SaleStock* read) {
     const QString warehouse = warehouseOf(sale);
     if (!booksStock(warehouse)) {
         return;
@@ -126,7 +151,7 @@ void SaleApproval::bookInBatches(const SaleRecord& sale) {
     const RowsToBook rows = rowsToBook(sale);
     const QString warehouseTable =
         m_warehouseReadable ? SqlDialect::quoteIdentifier(warehouse) : QString();
-    const QHash<QString, ProductStock> stock = ProductStock::read(m_db, rows.codes, warehouseTable);
+    const QHash<QString, ProductStock> stock = read ? read->byCode : stockOf(rows.codes, warehouse);
     StockUpdates warehouseUpdates(m_db, warehouseTable);
     StockUpdates stockUpdates(m_db, QStringLiteral("库存"), true);
     StockUpdates secondUpdates(m_db, QStringLiteral("库存2"));

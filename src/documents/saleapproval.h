@@ -2,6 +2,7 @@
 
 #include "data/tablerow.h"
 #include "documents/productstock.h"
+#include "documents/salestock.h"
 
 #include <QDateTime>
 #include <QString>
@@ -31,7 +32,12 @@ public:
     // Throws SaleDocumentError when the document is not stored, or no longer open (approved or
     // deleted at another till meanwhile). Books the stock totals in the 库存 row of the front
     // desk's warehouse when a product has several.
-    void ApproveSaleDocument(const SaleRecord& sale);
+    // `stock`, when given, is what readStock() read of the sale in the same transaction.
+    void ApproveSaleDocument(const SaleRecord& sale, const SaleStock* stock = nullptr);
+    // The sale's products and the stock its lines book, read in a few statements before
+    // anything of the sale is written: the document's writer stores the lines from the same
+    // products.
+    SaleStock readStock(const SaleRecord& sale);
     // The "YS" code is claimed under the caller's claim lock (StampedCodeClaim).
     void CreateReceivable(const SaleRecord& sale);
     void CreateCashReceipt(const SaleRecord& sale, const QString& receiptCode,
@@ -41,8 +47,8 @@ private:
     QString today() const;
     void approveHeader(const QString& number);
     void completeCustomerOrder(const QString& cardNo);
-    void bookLines(const SaleRecord& sale);
-    bool bookLinesTogether(const SaleRecord& sale);
+    void bookLines(const SaleRecord& sale, const SaleStock* stock);
+    bool bookLinesTogether(const SaleRecord& sale, const SaleStock* stock);
     // The grid rows that book stock: each product's first row, and the rows of a product
     // already met, in grid order.
     struct RowsToBook {
@@ -51,7 +57,8 @@ private:
         QVector<int> later;
     };
     static RowsToBook rowsToBook(const SaleRecord& sale);
-    void bookInBatches(const SaleRecord& sale);
+    void bookInBatches(const SaleRecord& sale, const SaleStock* stock);
+    QHash<QString, ProductStock> stockOf(const QStringList& codes, const QString& warehouse);
     void bookEveryLine(const SaleRecord& sale);
     static double baseQuantity(const SaleRecord& sale, int row, const ProductRecord& product);
     bool readable(const QString& table);

@@ -4,6 +4,7 @@
 #include "data/transactionguard.h"
 #include "documents/completedsale.h"
 #include "documents/receiptreturn.h"
+#include "documents/saleapproval.h"
 #include "documents/saledocumenterror.h"
 #include "platform/coreerror.h"
 #include "salemodel/returnremark.h"
@@ -27,9 +28,12 @@ SaleBooking::Booked SaleBooking::book(const SaleRecord& sale, const SettlementRe
         if (!original.isEmpty()) {
             ReceiptReturn(m_db).check(sale, original, true);
         }
+        // The products are read once for the lines stored and the stock booked.
+        const SaleStock stock = SaleApproval(m_db, m_station.shortDateFormat, now).readStock(sale);
+        SaleDocumentWriter writer(m_db, m_station);
+        writer.useProducts(stock.products());
         Booked booked;
-        booked.saved =
-            SaleDocumentWriter(m_db, m_station).SaveSaleDocument(sale, now, LinePolicy::AsSold);
+        booked.saved = writer.SaveSaleDocument(sale, now, LinePolicy::AsSold);
         if (booked.saved.outcome == SaveOutcome::ApprovedElsewhere) {
             throw SaleDocumentError(QStringLiteral("此单据已被其他收银台审核，不能保存!"));
         }
@@ -38,7 +42,7 @@ SaleBooking::Booked SaleBooking::book(const SaleRecord& sale, const SettlementRe
         }
         stored.header.number = booked.saved.number;
         stored.total = booked.saved.storedTotal;
-        booked.settlement = completion.bookStored(stored, request, now);
+        booked.settlement = completion.bookStored(stored, request, now, &stock);
         guard.commit();
         CompletedSale::logCompleted(stored, request, booked.settlement);
         return booked;

@@ -42,6 +42,10 @@ QString startedAt(const SaleHeader& header) {
 SaleDocumentWriter::SaleDocumentWriter(Database& db, DocumentStation station)
     : m_db(db), m_station(std::move(station)) {}
 
+void SaleDocumentWriter::useProducts(QHash<QString, ProductRecord> products) {
+    m_products = std::move(products);
+}
+
 SaveResult SaleDocumentWriter::SaveSaleDocument(const SaleRecord& sale, const QDateTime& now,
                                                 LinePolicy policy) {
     TransactionGuard guard(m_db);
@@ -150,7 +154,8 @@ QVector<SaleDocumentWriter::LinePlan> SaleDocumentWriter::planLines(const SaleRe
             codes.append(code);
         }
     }
-    const QHash<QString, ProductRecord> products = ProductRecord::findAll(m_db, codes);
+    const QHash<QString, ProductRecord> products =
+        m_products ? *m_products : ProductRecord::findAll(m_db, codes);
     QVector<LinePlan> plans;
     for (int row = 1; row <= sale.lines.size(); ++row) {
         const SaleLine& line = sale.lines[row - 1];

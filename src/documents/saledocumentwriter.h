@@ -70,6 +70,9 @@ public:
 
     SaveResult SaveSaleDocument(const SaleRecord& sale, const QDateTime& now,
                                 LinePolicy policy = LinePolicy::DropOffSale);
+    // The sale's products as the caller read them in the transaction the save joins: the save
+    // plans its lines from them instead of reading them again.
+    void useProducts(QHash<QString, ProductRecord> products);
 
 private:
     struct LinePlan {
@@ -98,5 +101,6 @@ private:
                                        const LinePlan& plan) const;
 
     Database& m_db;
+    std::optional<QHash<QString, ProductRecord>> m_products;
     DocumentStation m_station;
 };
