@@ -175,8 +175,9 @@ void ReceiptReprint::log(const QString& number, const ReprintBy& by, const QDate
     eventlog::info(QStringLiteral("reprint"), line);
 }
 
-QStringList ReceiptReprint::lines(const ReceiptContent& receipt, const QString& accountSetFolder,
-                                  const QDateTime& reprintedAt) {
+ReceiptReprint::Printed ReceiptReprint::printed(const ReceiptContent& receipt,
+                                                const QString& accountSetFolder,
+                                                const QDateTime& reprintedAt) {
     const PosSettings settings(accountSetFolder);
     ReceiptHeading heading;
     heading.companyName = settings.companyName();
@@ -193,7 +194,10 @@ QStringList ReceiptReprint::lines(const ReceiptContent& receipt, const QString& 
             ReceiptFile::itemLine(item.name, item.unit, item.quantity, item.price, item.amount));
     }
     lines << linesOf(ReceiptFile::closingLines(receipt.total, receipt.discount));
-    lines << linesOf(PaymentNote::content(QString(), QString(), settings.receiptFooter1()))
-                 .mid(kPaymentLines);
-    return lines;
+    Printed printed;
+    printed.body = lines;
+    printed.barcode = receipt.number;
+    printed.note = linesOf(PaymentNote::content(QString(), QString(), settings.receiptFooter1()))
+                       .mid(kPaymentLines);
+    return printed;
 }

@@ -54,11 +54,17 @@ public:
                                           const QDateTime& now, QString* refusal);
 
     // The reprinted receipt as printed, with the texts of the account set's posset.ini: the
-    // receipt's heading with "重印" and `reprintedAt` under the title, its lines and totals,
-    // then the payment note's footer (what was paid and the change are not stored, so that line
+    // body, the receipt's heading with "重印" and `reprintedAt` under the title, its lines and
+    // totals; the sale's number as a barcode, as on the receipt printed at the sale; then the
+    // note, the payment note's footer (what was paid and the change are not stored, so that line
     // is left out).
-    static QStringList lines(const ReceiptContent& receipt, const QString& accountSetFolder,
-                             const QDateTime& reprintedAt);
+    struct Printed {
+        QStringList body;
+        QString barcode;
+        QStringList note;
+    };
+    static Printed printed(const ReceiptContent& receipt, const QString& accountSetFolder,
+                           const QDateTime& reprintedAt);
 
     // A sale of the journal as the receipt shows it.
     static ReceiptContent fromJournal(const JournalEntry& entry);

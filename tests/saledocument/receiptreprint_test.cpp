@@ -130,10 +130,17 @@ TEST_P(ReceiptReprintTest, TheJournalsSaleAndTheServersRowsReprintTheSameReceipt
     EXPECT_EQ(reprint(till.get()).todaysSales(at(15, 0)).size(), 1) << "listed once";
 
     const QString folder = bench->station().accountSetFolder;
-    const QStringList printed = ReceiptReprint::lines(*journalReceipt, folder, at(16, 2));
-    EXPECT_EQ(ReceiptReprint::lines(*serverReceipt, folder, at(16, 2)), printed);
-    // The heading (10 lines with the mark), 11 items, the totals (2), the footer (6).
-    ASSERT_EQ(printed.size(), 10 + 11 + 2 + 6);
+    const auto journalPrint = ReceiptReprint::printed(*journalReceipt, folder, at(16, 2));
+    const auto serverPrint = ReceiptReprint::printed(*serverReceipt, folder, at(16, 2));
+    EXPECT_EQ(serverPrint.body, journalPrint.body);
+    EXPECT_EQ(serverPrint.note, journalPrint.note);
+    // The sale's number as a barcode between the totals and the footer, as at the sale.
+    EXPECT_EQ(journalPrint.barcode, sale.header.number);
+    EXPECT_EQ(serverPrint.barcode, sale.header.number);
+    // The heading (10 lines with the mark), 11 items, the totals (2); the footer (6).
+    ASSERT_EQ(journalPrint.body.size(), 10 + 11 + 2);
+    ASSERT_EQ(journalPrint.note.size(), 6);
+    const QStringList printed = journalPrint.body + journalPrint.note;
     EXPECT_EQ(printed.mid(0, 10),
               (QStringList{"            演示商店", "欢迎光临", "", "重印 2024-01-05 16:02:00",
                            "-------------------------------", "收银员:7         ",

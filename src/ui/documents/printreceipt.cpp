@@ -43,8 +43,14 @@ bool PrintReceipt(const QString& firstFile, const QString& secondFile,
 
 bool PrintReceiptLines(const QStringList& lines, const QString& documentName,
                        const StationSettings& station, QString* error) {
+    return PrintReceiptLines(lines, QString(), QStringList(), documentName, station, error);
+}
+
+bool PrintReceiptLines(const QStringList& body, const QString& barcode, const QStringList& note,
+                       const QString& documentName, const StationSettings& station,
+                       QString* error) {
     if (!receiptprinter::isSet(station)) {
-        if (PrintSlipLines(lines, station, documentName)) {
+        if (PrintSlipLines(body, barcode, note, station, documentName)) {
             return true;
         }
         *error = station.printer.isEmpty()
@@ -52,7 +58,7 @@ bool PrintReceiptLines(const QStringList& lines, const QString& documentName,
                      : QStringLiteral("打印机 %1 无法打印").arg(station.printer);
         return false;
     }
-    if (receiptprinter::send(station, receiptbytes::encode(lines), error)) {
+    if (receiptprinter::send(station, receiptbytes::encode(body, barcode, note), error)) {
         return true;
     }
     *error = silentPrinter(station, *error);

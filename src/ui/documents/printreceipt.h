@@ -22,3 +22,6 @@ bool PrintReceipt(const QString& firstFile, const QString& secondFile,
 // that did not answer is in the log as well.
 bool PrintReceiptLines(const QStringList& lines, const QString& documentName,
                        const StationSettings& station, QString* error);
+// The same with a document number's barcode between `body` and `note` (a reprinted receipt).
+bool PrintReceiptLines(const QStringList& body, const QString& barcode, const QStringList& note,
+                       const QString& documentName, const StationSettings& station, QString* error);

@@ -248,6 +248,11 @@ bool PrintSlipFiles(const QString& firstFile, const QString& secondFile,
     return printSlip(*first, barcode, *second, station, QStringLiteral("收银小票"));
 }
 
+bool PrintSlipLines(const QStringList& body, const QString& barcode, const QStringList& note,
+                    const StationSettings& station, const QString& documentName) {
+    return printSlip(body, barcode, note, station, documentName);
+}
+
 bool PrintSlipLines(const QStringList& slip, const StationSettings& station,
                     const QString& documentName) {
     return printSlip(slip, QString(), QStringList(), station, documentName);

@@ -22,6 +22,9 @@ std::optional<QStringList> slipFileLines(const QString& path);
 bool PrintSlipFiles(const QString& firstFile, const QString& secondFile,
                     const StationSettings& station, const QString& barcode = QString());
 
-// Lines already in hand (a reprint, a shift slip) printed the same way, as the job `documentName`.
+// Lines already in hand (a reprint, a shift slip) printed the same way, as the job `documentName`;
+// with `barcode`, between `body` and `note`.
+bool PrintSlipLines(const QStringList& body, const QString& barcode, const QStringList& note,
+                    const StationSettings& station, const QString& documentName);
 bool PrintSlipLines(const QStringList& lines, const StationSettings& station,
                     const QString& documentName);

@@ -50,10 +50,11 @@ void Tfrm_sell_pos::reprintReceipt() {
         m_context.messages->show(refusal);
         return;
     }
-    const QStringList lines =
-        ReceiptReprint::lines(*receipt, m_context.data->accountSetFolder(), now);
+    const ReceiptReprint::Printed printed =
+        ReceiptReprint::printed(*receipt, m_context.data->accountSetFolder(), now);
     QString error;
-    if (!PrintReceiptLines(lines, QStringLiteral("重印小票"), m_context.station, &error)) {
+    if (!PrintReceiptLines(printed.body, printed.barcode, printed.note, QStringLiteral("重印小票"),
+                           m_context.station, &error)) {
         m_context.messages->error(QStringLiteral("小票未能重印：%1").arg(error));
         return;
     }

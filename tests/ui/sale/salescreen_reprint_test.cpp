@@ -1,6 +1,7 @@
 #include "ui/documents/tfrm_reprint.h"
 #include "ui/sale/saledocumentscreen.h"
 
+#include "devices/code128.h"
 #include "devices/receiptbytes.h"
 #include "support/tcplistener.h"
 
@@ -23,12 +24,13 @@ protected:
         ask();
         EXPECT_TRUE(*answered) << "no reprint dialog";
         station().receiptPrinter.clear();
-        const QByteArray bytes = printer.received();
-        return gbk::decode(bytes);
+        printedBytes = printer.received();
+        return gbk::decode(printedBytes);
     }
     Rows completedSales() {
         return rows(QStringLiteral("select 单号 from 销售主 where 审核标志='1' order by 单号"));
     }
+    QByteArray printedBytes;
     Rows reprintLog() {
         return rows(
             QStringLiteral("select 操作内容,操作员,工号 from 日志 where 操作内容 like '重印%'"
@@ -74,6 +76,28 @@ TEST_P(SaleScreenReprintTest, TheLastOrAnEarlierSaleIsReprintedAndLogged) {
     EXPECT_EQ(reprintLog(), (Rows{{"重印小票,单据号为:" + first, "张敏", "001"},
                                   {"重印小票,单据号为:" + last, "张敏", "001"}}));
     EXPECT_EQ(completedSales(), sold) << "a reprint changes no sale";
+}
+
+// A receipt brought back for a return is scanned in return mode: the reprint carries the sale's
+// number as a barcode after the totals, where the receipt printed at the sale had it.
+TEST_P(SaleScreenReprintTest, TheReprintCarriesTheSalesNumberAsABarcodeAfterTheTotals) {
+    openScreen(QStringLiteral("001"), QStringLiteral("123"));
+    scan(QStringLiteral("6900001"));
+    checkout([] { return payWhenAsked(QStringLiteral("10")); });
+    const Rows sold = completedSales();
+    ASSERT_EQ(sold.size(), 1);
+    const QString number = sold[0][0];
+
+    reprintedWith(
+        [this] { press(Qt::Key_F7); },
+        [](Tfrm_reprint* dialog) { QTest::keyClick(dialog->focusWidget(), Qt::Key_Return); });
+    const QByteArray bars =
+        code128::escPos(number, receiptbytes::moduleDots(number), receiptbytes::kBarcodeDots);
+    const qsizetype barcodeAt = printedBytes.indexOf(bars);
+    ASSERT_GE(barcodeAt, 0) << "no barcode of " << number.toStdString();
+    const QByteArray totals = gbk::encode(QStringLiteral("合计金额"));
+    EXPECT_GT(barcodeAt, printedBytes.indexOf(totals));
+    EXPECT_EQ(printedBytes.indexOf(totals, barcodeAt), -1) << "the body goes before the barcode";
 }
 
 // Nothing completed today on this till: nothing to choose, the cashier is told.
