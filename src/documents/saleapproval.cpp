@@ -95,18 +95,15 @@ SaleStock SaleApproval::readStock(const SaleRecord& sale) {
         }
         return stock;
     }
-    stock.warehouseReadable = readable(warehouse);
-    m_warehouseReadable = stock.warehouseReadable;
-    stock.byCode = stockOf(codes, warehouse);
+    m_warehouseReadable = readable(warehouse);
+    stock.warehouseReadable = m_warehouseReadable;
+    stock.byCode = ProductStock::read(m_db, codes, warehouseTable(warehouse));
     return stock;
 }
 
-// The warehouse table's figures come with the rest only once it is known to be readable.
-QHash<QString, ProductStock> SaleApproval::stockOf(const QStringList& codes,
-                                                   const QString& warehouse) {
-    const QString warehouseTable =
-        m_warehouseReadable ? SqlDialect::quoteIdentifier(warehouse) : QString();
-    return ProductStock::read(m_db, codes, warehouseTable);
+// The warehouse table is read and booked only once it is known to be readable.
+QString SaleApproval::warehouseTable(const QString& warehouse) const {
+    return m_warehouseReadable ? SqlDialect::quoteIdentifier(warehouse) : QString();
 }
 
 // A savepoint per step that may fail costs more than the booking itself, and such a step
@@ -149,10 +146,10 @@ void SaleApproval::bookInBatches(const SaleRecord& sale, const SaleStock* read) 
         return;
     }
     const RowsToBook rows = rowsToBook(sale);
-    const QString warehouseTable =
-        m_warehouseReadable ? SqlDialect::quoteIdentifier(warehouse) : QString();
-    const QHash<QString, ProductStock> stock = read ? read->byCode : stockOf(rows.codes, warehouse);
-    StockUpdates warehouseUpdates(m_db, warehouseTable);
+    const QString table = warehouseTable(warehouse);
+    const QHash<QString, ProductStock> stock =
+        read ? read->byCode : ProductStock::read(m_db, rows.codes, table);
+    StockUpdates warehouseUpdates(m_db, table);
     StockUpdates stockUpdates(m_db, QStringLiteral("库存"), true);
     StockUpdates secondUpdates(m_db, QStringLiteral("库存2"));
     QMap<int, TableRow> movements;

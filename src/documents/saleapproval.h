@@ -58,7 +58,7 @@ private:
     };
     static RowsToBook rowsToBook(const SaleRecord& sale);
     void bookInBatches(const SaleRecord& sale, const SaleStock* stock);
-    QHash<QString, ProductStock> stockOf(const QStringList& codes, const QString& warehouse);
+    QString warehouseTable(const QString& warehouse) const;
     void bookEveryLine(const SaleRecord& sale);
     static double baseQuantity(const SaleRecord& sale, int row, const ProductRecord& product);
     bool readable(const QString& table);
