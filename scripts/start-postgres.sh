@@ -5,20 +5,21 @@
 set -euo pipefail
 
 root=${1:?folder for the server}
-# The first free port from 55432 on, unless FRONTDESK_PG_PORT names one. A port that looks free
-# may still be held by a client socket (it lies in the ephemeral range), so a server that cannot
-# bind tries the next one.
+# The first free port from 55432 (or FRONTDESK_PG_FIRST_PORT) on, unless FRONTDESK_PG_PORT names
+# one. A port that looks free may still be held by a client socket (it lies in the ephemeral
+# range), so a server that cannot bind tries the next one.
 port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+first_port=${FRONTDESK_PG_FIRST_PORT:-55432}
 next_free_port() {
     local candidate=$1
     while port_in_use "$candidate"; do
         candidate=$((candidate + 1))
-        [ "$candidate" -lt 55532 ] || { echo "no free port for PostgreSQL" >&2; exit 1; }
+        [ "$candidate" -lt $((first_port + 100)) ] || { echo "no free port for PostgreSQL" >&2; exit 1; }
     done
     echo "$candidate"
 }
 fixed_port=${FRONTDESK_PG_PORT:-}
-port=${fixed_port:-$(next_free_port 55432)}
+port=${fixed_port:-$(next_free_port "$first_port")}
 user=frontdesk
 password=frontdesk-test
 database=frontdesk_test

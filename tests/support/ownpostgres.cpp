@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <unistd.h>
@@ -26,9 +27,13 @@ QString valueOf(const QString& environment, const QString& name) {
 
 OwnPostgres::OwnPostgres() {
     QProcess script;
-    // A port of its own, not the shared server's.
+    // A port of its own, not the shared server's. A test that stops its server and starts it
+    // again needs the port still free: servers of tests running meanwhile look for theirs from
+    // a random place, not from the lowest port, which the stopped server's would often be.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("FRONTDESK_PG_PORT"));
+    environment.insert(QStringLiteral("FRONTDESK_PG_FIRST_PORT"),
+                       QString::number(56000 + QRandomGenerator::global()->bounded(3900)));
     script.setProcessEnvironment(environment);
     script.start(QStringLiteral(FRONTDESK_SOURCE_DIR "/scripts/start-postgres.sh"), {m_dir.path()});
     if (!script.waitForFinished(120000) || script.exitCode() != 0) {
