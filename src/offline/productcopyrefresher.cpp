@@ -14,6 +14,12 @@ namespace {
 
 const QString kTopic = QStringLiteral("offline");
 
+qint64 steadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 }  // namespace
 
 ProductCopyRefresher::ProductCopyRefresher(Opener openServer, QString copyFile, QObject* parent)
@@ -52,16 +58,6 @@ void ProductCopyRefresher::refreshNow() {
     QMetaObject::invokeMethod(
         m_timer, [this] { runRefresh(); }, Qt::QueuedConnection);
 }
-
-namespace {
-
-qint64 steadyMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-}  // namespace
 
 void ProductCopyRefresher::noteActivity() {
     m_lastActivity.store(steadyMs(), std::memory_order_relaxed);

@@ -255,5 +255,5 @@ bool PrintSlipLines(const QStringList& body, const QString& barcode, const QStri
 
 bool PrintSlipLines(const QStringList& slip, const StationSettings& station,
                     const QString& documentName) {
-    return printSlip(slip, QString(), QStringList(), station, documentName);
+    return PrintSlipLines(slip, QString(), QStringList(), station, documentName);
 }
